@@ -1,0 +1,145 @@
+#pragma once
+// Engine: the world of one running game. Owns the scene objects, the frame loop, time, the
+// routine scheduler, the device clock, the persistent store and the engine systems (input,
+// physics, rendering, audio), and runs one frame in a fixed order (see Step).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/game_object.h"
+#include "platform/core/layers.h"
+#include "platform/core/routine.h"
+#include "platform/core/time.h"
+#include "platform/core/trace.h"
+
+namespace ink {
+
+class PrefsStore;
+class Resources;
+class Settings;
+
+// A part of the engine with its own place in the frame.
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  virtual void BeginFrame() {}  // poll input
+  virtual void Physics() {}     // step the world and deliver contacts
+  virtual void Render() {}      // draw the frame
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Scheduler& scheduler() { return scheduler_; }
+  Clock& clock() { return clock_; }
+  LayerTable& layers() { return layers_; }
+  Trace& trace() { return trace_; }
+  PrefsStore& prefs() { return *prefs_; }
+  void SetPrefs(std::unique_ptr<PrefsStore> prefs);
+  Resources& resources() { return *resources_; }
+  void SetResources(std::unique_ptr<Resources> resources);
+  Settings& settings() { return *settings_; }
+
+  // Scene objects. A new object is active and placed at the origin of its parent.
+  GameObject& CreateObject(std::string name = "GameObject", GameObject* parent = nullptr);
+  // An object under the hidden inactive holder: build it, then SetParent it into the scene,
+  // which wakes its components.
+  GameObject& CreateStaged(std::string name);
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+  // Destroys at the end of this frame (or after `delay` scaled seconds).
+  void Destroy(Object& target, float delay = 0);
+  void Destroy(Object* target, float delay = 0) {
+    if (target) Destroy(*target, delay);
+  }
+  // Destroys now. Never call it on the object whose call is running.
+  void DestroyImmediate(Object& target);
+  // Destroys every root not kept across scene changes.
+  void DestroySceneObjects();
+
+  // Active objects only: "Root/child/grandchild".
+  GameObject* Find(std::string_view path) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType(bool includeInactive = false) const {
+    for (auto& r : roots_)
+      if (T* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& r : roots_)
+      for (T* t : r->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+  }
+
+  // Runs one frame that lasted `realSeconds`.
+  void Step(double realSeconds);
+  // App notifications: to every awake component of an active object; the store is saved.
+  void Pause(bool paused);
+  void Quit();
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  template <class T, class... A>
+  T& AddSystem(A&&... args) {
+    systems_.push_back(std::make_unique<T>(std::forward<A>(args)...));
+    return static_cast<T&>(*systems_.back());
+  }
+  template <class T>
+  T* GetSystem() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void Attach(GameObject& owner, Component& c);
+  void WakeComponent(Component& c);
+  void RefreshHierarchy(GameObject& top);
+  void Reparent(GameObject& child, GameObject* parent);  // moves ownership only
+  void DestroyObjectNow(GameObject& o);
+  void DestroyComponentNow(Component& c);
+  void Retire(Component& c);
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
+  void ProcessDestroys();
+  void CompactRegistry();
+  template <class F>
+  void ForEachLiveComponent(F&& f);
+
+  Time time_;
+  Scheduler scheduler_{time_};
+  Clock clock_;
+  LayerTable layers_;
+  Trace trace_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<Settings> settings_;
+  std::unique_ptr<GameObject> staging_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<Component*> registry_;  // creation order; null where destroyed
+  size_t registryHoles_ = 0;
+  std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Object>> destroyQueue_;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  bool quitRequested_ = false;
+  bool tearingDown_ = false;
+};
+
+}  // namespace ink

@@ -1,0 +1,69 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative to its parent.
+// The hierarchy itself (parent, children, order) lives on GameObject; Transform reads it there.
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/core/math.h"
+
+namespace ink {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return owner_; }
+  Transform* parent() const;
+
+  // Local placement.
+  const Vector3& localPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+  const Vector3& localScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  Vector3 localEulerAngles() const { return QuaternionToEuler(localRotation_); }
+  void SetLocalEulerAngles(const Vector3& degrees) { localRotation_ = EulerToQuaternion(degrees); }
+
+  // World placement.
+  Vector3 position() const;
+  void SetPosition(const Vector3& p);
+  Quaternion rotation() const;
+  void SetRotation(const Quaternion& q);
+  Vector3 eulerAngles() const { return QuaternionToEuler(rotation()); }
+  void SetEulerAngles(const Vector3& degrees) { SetRotation(EulerToQuaternion(degrees)); }
+  // World scale, exact while no parent is both rotated and non-uniformly scaled.
+  Vector3 lossyScale() const;
+
+  Vector3 right() const { return rotation() * Vector3(1, 0, 0); }
+  Vector3 up() const { return rotation() * Vector3(0, 1, 0); }
+  Vector3 forward() const { return rotation() * Vector3(0, 0, 1); }
+
+  glm::mat4 localMatrix() const;
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+  // Conversions between this transform's space and world space.
+  Vector3 TransformPoint(const Vector3& p) const;
+  Vector3 InverseTransformPoint(const Vector3& p) const;
+  Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }  // no scale
+  Vector3 InverseTransformDirection(const Vector3& d) const;
+  Vector3 TransformVector(const Vector3& v) const;  // with scale, without position
+  Vector3 InverseTransformVector(const Vector3& v) const;
+
+  void Translate(const Vector3& delta, bool worldSpace = false);
+  void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+  void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vector3(0, 1, 0));
+
+ private:
+  GameObject& owner_;
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+};
+
+}  // namespace ink

@@ -1,0 +1,113 @@
+#include "src/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace inkpaw {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  if constexpr (std::is_floating_point_v<T>) {
+    // from_chars for double is in libstdc++ 11+; keep strtod semantics strict.
+    std::string s(text);
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && end == s.c_str() + s.size() && std::isfinite(out);
+  } else {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size();
+  }
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return R"(usage: inkpaw [options]
+  --headless            run without a window (fixed frame step, no sound device needed)
+  --frames N            stop after N frames
+  --fixed-dt S          frame step in seconds (headless default 0.0333333)
+  --data-dir DIR        where the store, analytics and notifications are kept
+  --assets DIR          the assets folder (default: next to the program)
+  --now YYYY-MM-DDTHH:MM:SS
+                        the device clock starts at this local time
+  --scene NAME          open this scene instead of the start scene
+  --trace FILE          write every log line and game event as JSON lines
+  --set KEY=VALUE       override a value of assets/settings.json (dotted key)
+  --help                show this text
+)";
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string* error) {
+  Options o;
+  auto fail = [&](std::string message) -> std::optional<Options> {
+    if (error) *error = std::move(message);
+    return std::nullopt;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::string_view value;
+    // Both "--opt value" and "--opt=value".
+    bool inlineValue = false;
+    if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      inlineValue = true;
+    }
+    auto needValue = [&]() -> bool {
+      if (inlineValue) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    auto noValue = [&] { return !inlineValue; };
+
+    if (arg == "--help" || arg == "-h") {
+      if (!noValue()) return fail("option --help takes no value");
+      o.help = true;
+    } else if (arg == "--headless") {
+      if (!noValue()) return fail("option --headless takes no value");
+      o.headless = true;
+    } else if (arg == "--frames") {
+      int64_t n = 0;
+      if (!needValue() || !ParseNumber(value, n) || n < 0)
+        return fail("option --frames needs a whole number of frames, 0 or more");
+      o.frames = n;
+    } else if (arg == "--fixed-dt") {
+      double dt = 0;
+      if (!needValue() || !ParseNumber(value, dt) || dt <= 0 || dt > 1)
+        return fail("option --fixed-dt needs a frame step in seconds, above 0 and at most 1");
+      o.fixedDt = dt;
+    } else if (arg == "--data-dir") {
+      if (!needValue() || value.empty()) return fail("option --data-dir needs a folder");
+      o.dataDir = std::string(value);
+    } else if (arg == "--assets") {
+      if (!needValue() || value.empty()) return fail("option --assets needs a folder");
+      o.assetsDir = std::string(value);
+    } else if (arg == "--now") {
+      if (!needValue()) return fail("option --now needs a local time like 2026-12-23T10:00:00");
+      auto t = ink::DateTime::ParseIso(value);
+      if (!t)
+        return fail("option --now: \"" + std::string(value) +
+                    "\" is not a local time like 2026-12-23T10:00:00");
+      o.now = *t;
+    } else if (arg == "--scene") {
+      if (!needValue() || value.empty()) return fail("option --scene needs a scene name");
+      o.scene = std::string(value);
+    } else if (arg == "--trace") {
+      if (!needValue() || value.empty()) return fail("option --trace needs a file");
+      o.trace = std::string(value);
+    } else if (arg == "--set") {
+      if (!needValue()) return fail("option --set needs KEY=VALUE");
+      auto eq = value.find('=');
+      if (eq == std::string_view::npos || eq == 0) return fail("option --set needs KEY=VALUE");
+      o.settings.emplace_back(std::string(value.substr(0, eq)), std::string(value.substr(eq + 1)));
+    } else {
+      return fail("unknown option \"" + std::string(arg) + "\" (see --help)");
+    }
+  }
+  return o;
+}
+
+}  // namespace inkpaw

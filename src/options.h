@@ -1,0 +1,33 @@
+#pragma once
+// Command-line options of the inkpaw program.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/date_time.h"
+
+namespace inkpaw {
+
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<int64_t> frames;     // stop after this many frames
+  std::optional<double> fixedDt;     // frame step in seconds; headless runs default to 1/30
+  std::filesystem::path dataDir;     // store, analytics, notifications; empty: the per-user folder
+  std::filesystem::path assetsDir;   // empty: found next to the program
+  std::optional<ink::DateTime> now;  // the device clock starts there
+  std::string scene;                 // empty: the start scene of the settings
+  std::filesystem::path trace;
+  std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
+};
+
+// Parses argv; on a wrong option returns nullopt with one line in *error.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string* error);
+
+std::string UsageText();
+
+}  // namespace inkpaw

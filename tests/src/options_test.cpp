@@ -1,0 +1,61 @@
+#include "src/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace inkpaw {
+namespace {
+
+std::optional<Options> Parse(std::vector<const char*> args, std::string* error = nullptr) {
+  args.insert(args.begin(), "inkpaw");
+  std::string scratch;
+  return ParseOptions(static_cast<int>(args.size()), args.data(), error ? error : &scratch);
+}
+
+TEST(Options, ReadsEveryOption) {
+  auto o = Parse({"--headless", "--frames", "30", "--fixed-dt=0.02", "--data-dir", "/tmp/d",
+                  "--now", "2026-12-23T10:00:00", "--scene", "Game", "--trace", "t.jsonl", "--set",
+                  "ads.key=abc"});
+  ASSERT_TRUE(o);
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 30);
+  EXPECT_DOUBLE_EQ(*o->fixedDt, 0.02);
+  EXPECT_EQ(o->dataDir, "/tmp/d");
+  ASSERT_TRUE(o->now);
+  EXPECT_EQ(o->now->ToIsoString(), "2026-12-23T10:00:00");
+  EXPECT_EQ(o->scene, "Game");
+  EXPECT_EQ(o->trace, "t.jsonl");
+  ASSERT_EQ(o->settings.size(), 1u);
+  EXPECT_EQ(o->settings[0].first, "ads.key");
+  EXPECT_EQ(o->settings[0].second, "abc");
+}
+
+TEST(Options, WrongOptionsGiveOneClearLine) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option \"--bogus\" (see --help)"},
+      {{"--frames"}, "option --frames needs a whole number of frames, 0 or more"},
+      {{"--frames", "ten"}, "option --frames needs a whole number of frames, 0 or more"},
+      {{"--frames", "-1"}, "option --frames needs a whole number of frames, 0 or more"},
+      {{"--fixed-dt", "0"},
+       "option --fixed-dt needs a frame step in seconds, above 0 and at most 1"},
+      {{"--fixed-dt", "nan"},
+       "option --fixed-dt needs a frame step in seconds, above 0 and at most 1"},
+      {{"--now", "2026-13-01T00:00:00"},
+       "option --now: \"2026-13-01T00:00:00\" is not a local time like 2026-12-23T10:00:00"},
+      {{"--set", "novalue"}, "option --set needs KEY=VALUE"},
+      {{"--headless=yes"}, "option --headless takes no value"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Parse(c.args, &error)) << c.args[0];
+    EXPECT_EQ(error, c.error) << c.args[0];
+  }
+}
+
+}  // namespace
+}  // namespace inkpaw
