@@ -1,0 +1,193 @@
+// 2D physics per frame: a container (static box walls) of 300 dynamic boxes of 0.4 units piling
+// up under gravity, with two ray casts a frame. Once stepped through the engine (Engine::Step with
+// the Physics2D system, the rays cast from a component's Update), once on bare Box2D with the same
+// bodies, the same steps and the same rays. Each run is the first 300 frames at 60 fps (one 1/60 s
+// step each): the boxes fall, pile and settle. Reported times are per frame; the Ratio benchmark
+// runs both in turn and reports engine / bare (the engine's budget is 1.3).
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <type_traits>
+
+#include <box2d/box2d.h>
+
+#include "platform/core/engine.h"
+#include "platform/physics/physics.h"
+
+namespace ink {
+namespace {
+
+constexpr int kBoxes = 300;
+constexpr float kBoxSize = 0.4f;
+constexpr int kFrames = 300;
+constexpr float kFrame = 1.0f / 60;
+constexpr float kFriction = 0.4f;  // the engine's default material
+
+struct Wall {
+  Vector2 center, size;
+};
+constexpr Wall kWalls[] = {{{0, -0.5f}, {11, 1}}, {{-5.5f, 6}, {1, 12}}, {{5.5f, 6}, {1, 12}}};
+
+// Box i's starting pose: 20 columns, 15 rows, nudged and turned a little so the pile tumbles.
+void StartPose(int i, Vector2& at, float& degrees) {
+  const int column = i % 20, row = i / 20;
+  const float jitter = std::sin(i * 12.9898f) * 0.05f;
+  at = Vector2(-4.5f + 0.225f + column * 0.45f + jitter, 1 + row * 0.5f);
+  degrees = std::sin(i * 78.233f) * 10;
+}
+
+constexpr Vector2 kRayOrigins[] = {{-2, 20}, {2, 20}};
+
+double Seconds(std::chrono::steady_clock::time_point from) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
+// ---- through the engine ---------------------------------------------------------------------
+
+// Casts the frame's two rays, as a game component would.
+class RayProbe : public Component {
+  INK_COMPONENT(RayProbe, Component)
+
+ public:
+  Physics2D* physics = nullptr;
+  float hits = 0;
+  void Update() override {
+    for (const Vector2& origin : kRayOrigins) hits += physics->Raycast(origin, {0, -1}).distance;
+  }
+};
+
+class EngineScene {
+ public:
+  EngineScene() : physics_(engine_.AddSystem<Physics2D>(engine_)) {
+    engine_.time().SetFixedDeltaTime(kFrame);
+    for (const Wall& w : kWalls) {
+      GameObject& o = engine_.CreateStaged("Wall");
+      o.transform().SetPosition(Vector3(w.center, 0));
+      o.AddComponent<BoxCollider2D>().size = w.size;
+      o.SetParent(nullptr);
+    }
+    for (int i = 0; i < kBoxes; ++i) {
+      Vector2 at;
+      float degrees;
+      StartPose(i, at, degrees);
+      GameObject& o = engine_.CreateStaged("Box");
+      o.transform().SetPosition(Vector3(at, 0));
+      o.transform().SetEulerAngles({0, 0, degrees});
+      o.AddComponent<Rigidbody2D>();  // mass 1
+      o.AddComponent<BoxCollider2D>().size = {kBoxSize, kBoxSize};
+      o.SetParent(nullptr);
+    }
+    engine_.CreateObject("Probe").AddComponent<RayProbe>().physics = &physics_;
+  }
+  void Frame() { engine_.Step(kFrame); }
+  int steps() const { return static_cast<int>(physics_.stepCount()); }
+
+ private:
+  Engine engine_;
+  Physics2D& physics_;
+};
+
+// ---- bare Box2D -----------------------------------------------------------------------------
+
+class ClosestRay final : public b2RayCastCallback {
+ public:
+  float ReportFixture(b2Fixture*, const b2Vec2&, const b2Vec2&, float fraction) override {
+    this->fraction = fraction;
+    return fraction;
+  }
+  float fraction = 1;
+};
+
+class BareScene {
+ public:
+  BareScene() : world_(b2Vec2(0, -9.81f)) {
+    for (const Wall& w : kWalls) {
+      b2BodyDef def;
+      def.position.Set(w.center.x, w.center.y);
+      b2PolygonShape box;
+      box.SetAsBox(w.size.x / 2, w.size.y / 2);
+      b2FixtureDef fixture;
+      fixture.shape = &box;
+      fixture.friction = kFriction;
+      world_.CreateBody(&def)->CreateFixture(&fixture);
+    }
+    for (int i = 0; i < kBoxes; ++i) {
+      Vector2 at;
+      float degrees;
+      StartPose(i, at, degrees);
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position.Set(at.x, at.y);
+      def.angle = degrees * kDeg2Rad;
+      def.angularDamping = 0.05f;
+      b2PolygonShape box;
+      box.SetAsBox(kBoxSize / 2, kBoxSize / 2);
+      b2FixtureDef fixture;
+      fixture.shape = &box;
+      fixture.density = 1 / (kBoxSize * kBoxSize);  // mass 1, as in the engine
+      fixture.friction = kFriction;
+      world_.CreateBody(&def)->CreateFixture(&fixture);
+    }
+  }
+  void Frame() {
+    for (const Vector2& origin : kRayOrigins) {
+      ClosestRay ray;
+      world_.RayCast(&ray, b2Vec2(origin.x, origin.y), b2Vec2(origin.x, origin.y - 1e5f));
+      hits_ += ray.fraction;
+    }
+    world_.Step(kFrame, 8, 3);
+  }
+
+ private:
+  b2World world_;
+  float hits_ = 0;
+};
+
+// One run of kFrames frames (the scene's setup not timed); seconds per frame.
+template <class Scene>
+double RunFrames() {
+  Scene scene;
+  auto start = std::chrono::steady_clock::now();
+  for (int f = 0; f < kFrames; ++f) scene.Frame();
+  double perFrame = Seconds(start) / kFrames;
+  if constexpr (std::is_same_v<Scene, EngineScene>) {
+    if (scene.steps() != kFrames) std::abort();  // the comparison needs the same steps
+  }
+  return perFrame;
+}
+
+template <class Scene>
+void BM_Physics2D(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(RunFrames<Scene>());
+}
+// Manual time is per frame, so the iteration count is fixed (each iteration is a whole run).
+BENCHMARK(BM_Physics2D<BareScene>)
+    ->Name("BM_Physics2D_Bare")
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Physics2D<EngineScene>)
+    ->Name("BM_Physics2D_Engine")
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMicrosecond);
+
+// Both in turn, so the ratio compares runs made under the same machine load.
+void BM_Physics2D_Ratio(benchmark::State& state) {
+  double bare = 0, engine = 0;
+  for (auto _ : state) {
+    bare += RunFrames<BareScene>();
+    engine += RunFrames<EngineScene>();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bare_frame_us"] = bare / n * 1e6;
+  state.counters["engine_frame_us"] = engine / n * 1e6;
+  state.counters["ratio"] = engine / bare;
+}
+BENCHMARK(BM_Physics2D_Ratio)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+}  // namespace
+}  // namespace ink
