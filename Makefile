@@ -31,8 +31,8 @@ run: build
 
 # Unit and behaviour tests under AddressSanitizer and UBSan, then the optimised program end to end.
 test: build build-san
-	cd $(SANBUILD) && ctest --output-on-failure -j $(JOBS)
-	bash tools/smoke.sh $(BUILD)/inkpaw
+	cd $(SANBUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+	SDL_AUDIODRIVER=dummy bash tools/smoke.sh $(BUILD)/inkpaw
 
 bench: build
 	$(BUILD)/inkpaw_bench

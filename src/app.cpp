@@ -1,14 +1,26 @@
 #include "src/app.h"
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cstdio>
 #include <system_error>
+#include <thread>
 
+#include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/resources.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
+#include "platform/headless/headless_display.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/sdl/window_display.h"
 #include "platform/services/paths.h"
 
 namespace inkpaw {
@@ -19,39 +31,36 @@ constexpr double kHeadlessStep = 1.0 / 30.0;
 
 App::App(std::filesystem::path programPath) : programPath_(std::move(programPath)) {}
 
-App::~App() = default;
+App::~App() {
+  Shutdown();
+}
 
 void App::Fail(const std::string& line) {
   std::fprintf(stderr, "inkpaw: %s\n", line.c_str());
 }
 
 int App::Run(const Options& options) {
-  if (!Setup(options)) return 2;
-  if (options.headless) {
-    RunHeadless(options);
-  } else {
-    // The window back end takes over here once it is in; until then the game runs headless.
-    RunHeadless(options);
-  }
+  if (int status = Setup(options)) return status;
+  Loop(options);
   Shutdown();
   return 0;
 }
 
-bool App::Setup(const Options& options) {
+int App::Setup(const Options& options) {
   assets_ = ink::FindAssetsFolder(options.assetsDir, programPath_);
   if (assets_.empty()) {
     Fail(options.assetsDir.empty() ? "cannot find the assets folder (use --assets DIR)"
                                    : "assets folder " + options.assetsDir.string() + " not found");
-    return false;
+    return 2;
   }
   engine_ = std::make_unique<ink::Engine>();
   if (!options.trace.empty() && !engine_->trace().Open(options.trace, [e = engine_.get()] {
         return e->time().frameCount();
       })) {
     Fail("cannot write the trace file " + options.trace.string());
-    return false;
+    return 2;
   }
-  if (!LoadSettings(options) || !OpenStore(options)) return false;
+  if (!LoadSettings(options) || !OpenStore(options)) return 2;
 
   ink::Clock& clock = engine_->clock();
   if (options.now) {
@@ -60,7 +69,9 @@ bool App::Setup(const Options& options) {
       clock.SetElapsedSource([e = engine_.get()] { return e->time().unscaledTime(); });
     clock.StartAt(*options.now);
   }
-  return OpenScene(options);
+  if (int status = OpenDisplay(options)) return status;
+  if (!AddSystems(options)) return 2;
+  return OpenScene(options) ? 0 : 2;
 }
 
 bool App::LoadSettings(const Options& options) {
@@ -97,6 +108,67 @@ bool App::OpenStore(const Options& options) {
   return true;
 }
 
+int App::OpenDisplay(const Options& options) {
+  const ink::Settings& settings = engine_->settings();
+  int width = options.width ? options.width : settings.GetInt("window.width", 540);
+  int height = options.height ? options.height : settings.GetInt("window.height", 960);
+  std::string error;
+  if (options.headless) {
+    display_ = ink::HeadlessDisplay::Create(width, height, &error);
+    if (!display_) {
+      Fail(error);
+      return 2;
+    }
+    return 0;
+  }
+  // Touches are the pointer on a phone; on a desktop the mouse is the one finger.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  display_ = ink::WindowDisplay::Create(width, height, settings.GetString("window.title", "Inkpaw"),
+                                        &error);
+  if (!display_) {
+    Fail(error + " (headless: build/inkpaw --headless --frames 300 --screenshot shot.png)");
+    return 1;
+  }
+  display_->SetPauseHandler([e = engine_.get()](bool paused) { e->Pause(paused); });
+  return 0;
+}
+
+bool App::AddSystems(const Options& options) {
+  ink::Engine& e = *engine_;
+  ink::InputScriptPlayer* player = nullptr;
+  if (!options.input.empty()) {
+    std::string error;
+    auto script = ink::InputScript::Load(options.input, &error);
+    if (!script) {
+      Fail(error);
+      return false;
+    }
+    // Before the input, so the events it queues are applied in the same frame.
+    player = &e.AddSystem<ink::InputScriptPlayer>(e, std::move(*script));
+  }
+  ink::Input& input = e.AddSystem<ink::Input>();
+  e.AddSystem<ink::AudioSystem>(e);
+  e.AddSystem<ink::Physics2D>(e);
+  e.AddSystem<ink::RenderSystem>(e, *display_);
+  if (player) {
+    player->SetWorldToScreen([&e](const ink::Vector3& world) {
+      ink::Camera* camera = ink::Camera::Main(e);
+      if (!camera) return ink::Vector2(0, 0);
+      ink::Vector3 p = camera->WorldToScreenPoint(world);
+      return ink::Vector2(p.x, p.y);
+    });
+  }
+  if (!options.record.empty()) {
+    std::string error;
+    if (!e.AddSystem<ink::InputRecorder>(e, input).Open(options.record, &error)) {
+      Fail(error);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool App::OpenScene(const Options& options) {
   auto resources = std::make_unique<ink::Resources>(assets_ / "resources");
   resources->SetScenesRoot(assets_ / "scenes");
@@ -110,12 +182,40 @@ bool App::OpenScene(const Options& options) {
   return true;
 }
 
-void App::RunHeadless(const Options& options) {
-  double step =
-      options.fixedDt.value_or(engine_->settings().GetDouble("headlessFrameStep", kHeadlessStep));
-  for (int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
-    engine_->Step(step);
-    if (engine_->quitRequested()) break;
+void App::Screenshots(const Options& options, int64_t frame, bool last) {
+  if (options.screenshotEvery > 0 && frame % options.screenshotEvery == 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.screenshotDir, ec);
+    char name[64];
+    std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+    display_->SaveScreenshot(options.screenshotDir / name);
+  }
+  if (last && !options.screenshot.empty()) display_->SaveScreenshot(options.screenshot);
+}
+
+// One frame: events, the engine's frame (which draws), screenshots, then the frame is shown.
+void App::Loop(const Options& options) {
+  using Clock = std::chrono::steady_clock;
+  const bool headless = options.headless;
+  const double fixed = options.fixedDt.value_or(
+      headless ? engine_->settings().GetDouble("headlessFrameStep", kHeadlessStep) : 0.0);
+  ink::Input* input = engine_->GetSystem<ink::Input>();
+  auto previous = Clock::now();
+  for (int64_t frame = 1;; ++frame) {
+    if (!display_->PumpEvents(input)) engine_->RequestQuit();
+    auto now = Clock::now();
+    double real = std::chrono::duration<double>(now - previous).count();
+    previous = now;
+    engine_->Step(fixed > 0 ? fixed : real);
+    bool last = engine_->quitRequested() || (options.frames && frame >= *options.frames);
+    Screenshots(options, frame, last);
+    display_->Present();
+    if (last) break;
+    int fps = engine_->time().targetFrameRate();
+    if (!headless && fps > 0) {  // pace the window to the frame rate the game asks for
+      auto due = now + std::chrono::duration<double>(1.0 / fps);
+      std::this_thread::sleep_until(due);
+    }
   }
 }
 
@@ -123,6 +223,7 @@ void App::Shutdown() {
   if (!engine_) return;
   engine_->Quit();
   engine_.reset();
+  display_.reset();
 }
 
 }  // namespace inkpaw

@@ -35,6 +35,12 @@ std::string UsageText() {
   --scene NAME          open this scene instead of the start scene
   --trace FILE          write every log line and game event as JSON lines
   --set KEY=VALUE       override a value of assets/settings.json (dotted key)
+  --input FILE          play an input script (JSON lines of timed pointer and key events)
+  --record FILE         write this run's input as an input script
+  --screenshot FILE     write a PNG of the last frame
+  --screenshot-every N DIR
+                        write a PNG every N frames into DIR (frame-000030.png, ...)
+  --size WxH            window or offscreen size in pixels (default 540x960)
   --help                show this text
 )";
 }
@@ -103,6 +109,26 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       auto eq = value.find('=');
       if (eq == std::string_view::npos || eq == 0) return fail("option --set needs KEY=VALUE");
       o.settings.emplace_back(std::string(value.substr(0, eq)), std::string(value.substr(eq + 1)));
+    } else if (arg == "--input" || arg == "--record" || arg == "--screenshot") {
+      if (!needValue() || value.empty())
+        return fail("option " + std::string(arg) + " needs a file");
+      (arg == "--input"    ? o.input
+       : arg == "--record" ? o.record
+                           : o.screenshot) = std::string(value);
+    } else if (arg == "--screenshot-every") {
+      int64_t n = 0;
+      if (!needValue() || !ParseNumber(value, n) || n <= 0 || i + 1 >= argc)
+        return fail("option --screenshot-every needs a number of frames and a folder");
+      o.screenshotEvery = n;
+      o.screenshotDir = argv[++i];
+    } else if (arg == "--size") {
+      auto x = needValue() ? value.find('x') : std::string_view::npos;
+      int w = 0, h = 0;
+      if (x == std::string_view::npos || !ParseNumber(value.substr(0, x), w) ||
+          !ParseNumber(value.substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192)
+        return fail("option --size needs WIDTHxHEIGHT in pixels, like 540x960");
+      o.width = w;
+      o.height = h;
     } else {
       return fail("unknown option \"" + std::string(arg) + "\" (see --help)");
     }

@@ -23,6 +23,12 @@ struct Options {
   std::string scene;                 // empty: the start scene of the settings
   std::filesystem::path trace;
   std::vector<std::pair<std::string, std::string>> settings;  // --set key=value
+  std::filesystem::path input;                                // input script played into the game
+  std::filesystem::path record;      // the run's input written as an input script
+  std::filesystem::path screenshot;  // PNG of the last frame
+  int64_t screenshotEvery = 0;       // with screenshotDir: a PNG every N frames
+  std::filesystem::path screenshotDir;
+  int width = 0, height = 0;  // window or offscreen size; 0: from the settings
 };
 
 // Parses argv; on a wrong option returns nullopt with one line in *error.

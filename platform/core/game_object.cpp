@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/core/layers.h"
 #include "platform/core/log.h"
 
 namespace ink {
@@ -14,6 +15,15 @@ GameObject::~GameObject() {
   // Children go first, then components; all of them are already retired by the engine.
   children_.clear();
   components_.clear();
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer >= LayerTable::kCount) {
+    Log::Error("SetLayer: layer " + std::to_string(layer) + " of \"" + name_ +
+               "\" is not a layer from 0 to 31");
+    return;
+  }
+  layer_ = layer;
 }
 
 void GameObject::SetActive(bool active) {

@@ -1,0 +1,40 @@
+#include "platform/headless/headless_display.h"
+
+#include "platform/sdl/sdl_library.h"
+
+namespace ink {
+
+std::unique_ptr<HeadlessDisplay> HeadlessDisplay::Create(int width, int height,
+                                                         std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "headless display: " + why;
+    return nullptr;
+  };
+  if (width <= 0 || height <= 0)
+    return fail("size " + std::to_string(width) + "x" + std::to_string(height) +
+                " is not positive");
+  std::string why;
+  std::unique_ptr<HeadlessDisplay> d(new HeadlessDisplay());
+  d->sdl_ = SdlLibrary::Start(0, &why);
+  if (!d->sdl_) return fail(why);
+  d->surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!d->surface_) return fail(SDL_GetError());
+  d->renderer_ = SDL_CreateSoftwareRenderer(d->surface_);
+  if (!d->renderer_) return fail(SDL_GetError());
+  return d;
+}
+
+HeadlessDisplay::~HeadlessDisplay() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+void HeadlessDisplay::Present() {
+  SDL_RenderFlush(renderer_);
+}
+
+bool HeadlessDisplay::PumpEvents(Input* /*input*/) {
+  return true;
+}
+
+}  // namespace ink

@@ -1,0 +1,93 @@
+#include "platform/sdl/window_display.h"
+
+#include "platform/core/log.h"
+#include "platform/sdl/sdl_library.h"
+
+namespace ink {
+
+std::unique_ptr<WindowDisplay> WindowDisplay::Create(int width, int height,
+                                                     const std::string& title, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return nullptr;
+  };
+  if (width <= 0 || height <= 0)
+    return fail("window size " + std::to_string(width) + "x" + std::to_string(height) +
+                " is not positive");
+  // Touches stay touches and the mouse stays a mouse: neither is copied as the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+
+  std::unique_ptr<WindowDisplay> d(new WindowDisplay());
+  std::string why;
+  d->sdl_ = SdlLibrary::Start(SDL_INIT_VIDEO | SDL_INIT_EVENTS, &why);
+  if (!d->sdl_) return fail("no display (" + why + "): set DISPLAY or run with --headless");
+
+  d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!d->window_)
+    return fail(std::string("no window (") + SDL_GetError() + "): run with --headless");
+
+  d->renderer_ =
+      SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  d->accelerated_ = d->renderer_ != nullptr;
+  if (!d->renderer_) {
+    Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() +
+                 "): drawing in software");
+    d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!d->renderer_) return fail(std::string("no renderer: ") + SDL_GetError());
+  return d;
+}
+
+WindowDisplay::~WindowDisplay() {
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+PixelSize WindowDisplay::size() const {
+  PixelSize px;
+  SDL_GetRendererOutputSize(renderer_, &px.width, &px.height);
+  return px;
+}
+
+WindowMetrics WindowDisplay::Metrics() const {
+  WindowMetrics m;
+  SDL_GetWindowSize(window_, &m.windowWidth, &m.windowHeight);
+  PixelSize px = size();
+  m.pixelWidth = px.width;
+  m.pixelHeight = px.height;
+  return m;
+}
+
+bool WindowDisplay::PumpEvents(Input* input) {
+  bool running = true;
+  const WindowMetrics metrics = Metrics();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    AppEvent app = translator_.Translate(e, metrics);
+    switch (app.kind) {
+      case AppEvent::Kind::Pointer:
+        if (input) input->Queue(app.pointer);
+        break;
+      case AppEvent::Kind::Key:
+        if (input) input->Queue(app.key);
+        break;
+      case AppEvent::Kind::Quit:
+        running = false;
+        break;
+      case AppEvent::Kind::Pause:
+        NotifyPaused(true);
+        break;
+      case AppEvent::Kind::Resume:
+        NotifyPaused(false);
+        break;
+      case AppEvent::Kind::None:
+        break;
+    }
+  }
+  return running;
+}
+
+}  // namespace ink

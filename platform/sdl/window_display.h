@@ -1,0 +1,44 @@
+#pragma once
+// WindowDisplay: a resizable, hi-dpi aware SDL window with an accelerated, vsynced renderer
+// (software when no accelerated one can be made). PumpEvents turns window events into Input
+// events and app pause/resume notifications.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/display.h"
+#include "platform/sdl/sdl_events.h"
+
+namespace ink {
+
+class SdlLibrary;
+
+class WindowDisplay : public Display {
+ public:
+  // Portrait 9:16 by default. Null with a one-line reason when no window can be opened, e.g.
+  // "no display: set DISPLAY or run with --headless".
+  static std::unique_ptr<WindowDisplay> Create(int width = 540, int height = 960,
+                                               const std::string& title = "Inkpaw",
+                                               std::string* error = nullptr);
+  ~WindowDisplay() override;
+
+  PixelSize size() const override;
+  SDL_Renderer* renderer() const override { return renderer_; }
+  void Present() override { SDL_RenderPresent(renderer_); }
+  bool PumpEvents(Input* input) override;
+
+  SDL_Window* window() const { return window_; }
+  bool accelerated() const { return accelerated_; }
+
+ private:
+  WindowDisplay() = default;
+  WindowMetrics Metrics() const;
+
+  std::unique_ptr<SdlLibrary> sdl_;  // first in, last out
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool accelerated_ = false;
+  SdlEventTranslator translator_;
+};
+
+}  // namespace ink
