@@ -13,25 +13,6 @@ std::string LastSegment(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// Reads a JSON file beside an asset; false with `error` when it cannot be read or parsed.
-bool ReadJsonFile(const AssetSource& source, Json& out, std::string& error) {
-  std::string text;
-  if (!ReadFile(source.file, text)) {
-    error = "cannot be read";
-    return false;
-  }
-  DataError parse;
-  if (!ParseJson(text, "", out, parse)) {
-    error = parse.text();
-    return false;
-  }
-  if (!out.is_object()) {
-    error = "expected an object, found " + DescribeJson(out);
-    return false;
-  }
-  return true;
-}
-
 bool ReadResourcePath(const Json& value, std::string& out, ReadContext& ctx) {
   std::string path;
   if (!FieldCodec<std::string>::Read(value, path, ctx)) return false;
@@ -110,7 +91,7 @@ const TextureSlot* Material::GetTexture(std::string_view property) const {
 std::shared_ptr<Material> AssetTraits<Material>::Load(const AssetSource& source,
                                                       std::string& error) {
   Json j;
-  if (!ReadJsonFile(source, j, error)) return nullptr;
+  if (!ReadJsonObjectFile(source.file, j, error)) return nullptr;
   auto m = std::make_shared<Material>();
   m->name = LastSegment(source.path);
   // A bad property is reported and left out; the material still loads.
@@ -223,7 +204,7 @@ std::shared_ptr<Sprite> AssetTraits<Sprite>::Load(const AssetSource& source, std
   ReadContext ctx(source.display, nullptr);
   if (source.extension == ".sprite.json") {
     Json j;
-    if (!ReadJsonFile(source, j, error)) return nullptr;
+    if (!ReadJsonObjectFile(source.file, j, error)) return nullptr;
     ReadSpriteSidecar(j, *s, hasRect, ctx);
   }
   s->imageFile = source.resources.FileFor(s->image, ".png");

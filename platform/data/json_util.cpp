@@ -143,4 +143,22 @@ Json FloatToJson(float value) {
   return Json(shortest);
 }
 
+bool ReadJsonObjectFile(const std::filesystem::path& path, Json& out, std::string& error) {
+  std::string text;
+  if (!ReadFile(path, text)) {
+    error = "cannot be read";
+    return false;
+  }
+  DataError parse;
+  if (!ParseJson(text, "", out, parse)) {
+    error = parse.text();
+    return false;
+  }
+  if (!out.is_object()) {
+    error = "expected an object, found " + DescribeJson(out);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace ink

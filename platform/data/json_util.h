@@ -61,6 +61,10 @@ bool ParseJson(std::string_view text, std::string_view file, Json& out, DataErro
 // Reads a whole file; false when it cannot be opened or is not a regular file.
 bool ReadFile(const std::filesystem::path& path, std::string& out);
 
+// Reads a file holding one JSON object; false with `error` (what is wrong, with the line and
+// column of a syntax error) when it cannot be read, does not parse or is not an object.
+bool ReadJsonObjectFile(const std::filesystem::path& path, Json& out, std::string& error);
+
 // A float as JSON in its shortest exact decimal form: 0.1f is written as 0.1, and reads back as
 // the same float.
 Json FloatToJson(float value);
