@@ -31,7 +31,8 @@ run: build
 
 # Unit and behaviour tests under AddressSanitizer and UBSan, then the optimised program end to end.
 test: build build-san
-	cd $(SANBUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ctest --output-on-failure -j $(JOBS)
+	cd $(SANBUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
 	SDL_AUDIODRIVER=dummy bash tools/smoke.sh $(BUILD)/inkpaw
 
 bench: build

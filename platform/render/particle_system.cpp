@@ -29,7 +29,8 @@ void ParticleSystem::Play(bool withChildren) {
   ForEachSystem(withChildren, [](ParticleSystem& p) {
     p.everPlayed_ = true;
     if (p.playing_ && p.emitting_) return;
-    p.particles_.reserve(size_t(std::max(p.maxParticles, 0)));
+    // Room for a typical burst up front; a huge cap from data grows the list only as needed.
+    p.particles_.reserve(size_t(std::clamp(p.maxParticles, 0, 4096)));
     p.playing_ = p.emitting_ = true;
     p.time_ = 0;
     p.owed_ = 0;

@@ -1,9 +1,50 @@
 #include "platform/sdl/window_display.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/core/log.h"
 #include "platform/sdl/sdl_library.h"
 
 namespace ink {
+namespace {
+
+constexpr std::string_view kNoDisplay = "no display: set DISPLAY or run with --headless";
+
+// The video driver the environment names (SDL_VIDEODRIVER), or "" when it leaves SDL to pick.
+std::string_view NamedDriver() {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  return driver ? driver : "";
+}
+
+bool EnvSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Whether there may be a desktop to show a window on. Where the desktop is X11 or Wayland the
+// environment tells; elsewhere SDL's pick decides.
+bool DisplayMayBeReachable() {
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY");
+#else
+  return true;
+#endif
+}
+
+// Whether windows of the driver SDL picked can be seen: offscreen and dummy windows cannot, and
+// where the desktop is X11 or Wayland only their own drivers reach it.
+bool ShowsWindows(const char* picked) {
+  const std::string_view driver = picked ? picked : "";
+  if (driver == "offscreen" || driver == "dummy") return false;
+#if defined(__unix__) && !defined(__APPLE__) && !defined(__ANDROID__)
+  return driver == "x11" || driver == "wayland";
+#else
+  return true;
+#endif
+}
+
+}  // namespace
 
 std::unique_ptr<WindowDisplay> WindowDisplay::Create(int width, int height,
                                                      const std::string& title, std::string* error) {
@@ -19,10 +60,17 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Create(int width, int height,
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
 
+  // A driver named in SDL_VIDEODRIVER is used as it is (the tests name "dummy"). Left to pick
+  // for itself, SDL may settle on one with no screen and open a window nobody sees: refuse that.
+  const bool named = !NamedDriver().empty();
+  if (!named && !DisplayMayBeReachable()) return fail(std::string(kNoDisplay));
   std::unique_ptr<WindowDisplay> d(new WindowDisplay());
   std::string why;
   d->sdl_ = SdlLibrary::Start(SDL_INIT_VIDEO | SDL_INIT_EVENTS, &why);
-  if (!d->sdl_) return fail("no display (" + why + "): set DISPLAY or run with --headless");
+  if (!d->sdl_ && named)
+    return fail("no display (" + why + "): set DISPLAY or run with --headless");
+  if (!d->sdl_) return fail(std::string(kNoDisplay));
+  if (!named && !ShowsWindows(SDL_GetCurrentVideoDriver())) return fail(std::string(kNoDisplay));
 
   d->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

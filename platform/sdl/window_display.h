@@ -16,7 +16,9 @@ class SdlLibrary;
 class WindowDisplay : public Display {
  public:
   // Portrait 9:16 by default. Null with a one-line reason when no window can be opened, e.g.
-  // "no display: set DISPLAY or run with --headless".
+  // "no display: set DISPLAY or run with --headless". Unless SDL_VIDEODRIVER names a driver, a
+  // window nobody could see counts as none: SDL picking "offscreen" or "dummy", or, on an
+  // X11/Wayland desktop, no X11 or Wayland display to reach.
   static std::unique_ptr<WindowDisplay> Create(int width = 540, int height = 960,
                                                const std::string& title = "Inkpaw",
                                                std::string* error = nullptr);

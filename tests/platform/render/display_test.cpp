@@ -87,6 +87,29 @@ TEST(DisplayTest, CreationFailsWithAOneLineReason) {
   EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 
+TEST(DisplayTest, AWindowNobodyCouldSeeIsRefusedUnlessTheEnvironmentAsksForIt) {
+  constexpr std::string_view kNoDisplay = "no display: set DISPLAY or run with --headless";
+  ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+  std::string error;
+  {
+    ScopedEnv x("DISPLAY", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    EXPECT_FALSE(WindowDisplay::Create(540, 960, "test", &error));
+    EXPECT_EQ(error, kNoDisplay);
+  }
+  // Displays that are named but not there; SDL left to pick (nullptr) or settling on a driver
+  // without a screen (set as a hint, not by the environment).
+  ScopedEnv x("DISPLAY", ":4711");
+  ScopedEnv wayland("WAYLAND_DISPLAY", "ink-no-such-display");
+  for (const char* picked : {static_cast<const char*>(nullptr), "offscreen", "dummy"}) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, picked);
+    error.clear();
+    EXPECT_FALSE(WindowDisplay::Create(540, 960, "test", &error)) << (picked ? picked : "any");
+    EXPECT_EQ(error, kNoDisplay) << (picked ? picked : "any");
+  }
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
 // A window on SDL's dummy video driver: real events through SDL's queue.
 class WindowTest : public ::testing::Test {
  protected:
