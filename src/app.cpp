@@ -27,7 +27,13 @@ namespace inkpaw {
 
 namespace {
 constexpr double kHeadlessStep = 1.0 / 30.0;
+
+// Output files may name folders that do not exist yet.
+void MakeParent(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 }
+}  // namespace
 
 App::App(std::filesystem::path programPath) : programPath_(std::move(programPath)) {}
 
@@ -54,6 +60,7 @@ int App::Setup(const Options& options) {
     return 2;
   }
   engine_ = std::make_unique<ink::Engine>();
+  if (!options.trace.empty()) MakeParent(options.trace);
   if (!options.trace.empty() && !engine_->trace().Open(options.trace, [e = engine_.get()] {
         return e->time().frameCount();
       })) {
@@ -160,6 +167,7 @@ bool App::AddSystems(const Options& options) {
     });
   }
   if (!options.record.empty()) {
+    MakeParent(options.record);
     std::string error;
     if (!e.AddSystem<ink::InputRecorder>(e, input).Open(options.record, &error)) {
       Fail(error);
@@ -190,7 +198,10 @@ void App::Screenshots(const Options& options, int64_t frame, bool last) {
     std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
     display_->SaveScreenshot(options.screenshotDir / name);
   }
-  if (last && !options.screenshot.empty()) display_->SaveScreenshot(options.screenshot);
+  if (last && !options.screenshot.empty()) {
+    MakeParent(options.screenshot);
+    display_->SaveScreenshot(options.screenshot);
+  }
 }
 
 // One frame: events, the engine's frame (which draws), screenshots, then the frame is shown.

@@ -70,8 +70,9 @@ TEST_F(ProgramTest, WrongOptionsAndUnreadableFilesExitWithTwo) {
                         "NoSuchScene"}),
             2);
   EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--assets", (dir_ / "none").string()}), 2);
+  std::ofstream(dir_ / "plain-file") << "not a folder";
   EXPECT_EQ(RunProgram({"--headless", "--frames", "1", "--data-dir", data.string(), "--trace",
-                        (dir_ / "no/such/dir/trace.jsonl").string()}),
+                        (dir_ / "plain-file/trace.jsonl").string()}),
             2);
   fs::create_directories(dir_ / "assets");
   std::ofstream(dir_ / "assets/settings.json") << "{ broken";
@@ -79,6 +80,33 @@ TEST_F(ProgramTest, WrongOptionsAndUnreadableFilesExitWithTwo) {
                         (dir_ / "assets").string()}),
             2);
   EXPECT_EQ(RunProgram({"--help"}), 0);
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The same input gives the same game: two headless runs of the demo scene write identical
+// traces and identical last frames, byte for byte.
+TEST_F(ProgramTest, TwoIdenticalHeadlessRunsGiveIdenticalTraces) {
+  std::ofstream(dir_ / "input.jsonl")
+      << "{\"t\":0.5,\"tap\":[270,700]}\n"
+      << "{\"t\":1.0,\"drag\":{\"from\":[100,300],\"to\":[400,320]}}\n";
+  auto run = [&](const std::string& name) {
+    fs::path out = dir_ / name;
+    return RunProgram({"--headless", "--frames", "75", "--scene", "Demo", "--data-dir",
+                       (out / "data").string(), "--now", "2026-12-23T10:00:00", "--input",
+                       (dir_ / "input.jsonl").string(), "--trace", (out / "trace.jsonl").string(),
+                       "--screenshot", (out / "last.png").string()});
+  };
+  ASSERT_EQ(run("a"), 0);
+  ASSERT_EQ(run("b"), 0);
+  std::string traceA = ReadAll(dir_ / "a/trace.jsonl");
+  EXPECT_EQ(traceA, ReadAll(dir_ / "b/trace.jsonl"));
+  std::string shotA = ReadAll(dir_ / "a/last.png");
+  EXPECT_GT(shotA.size(), 1000u);
+  EXPECT_TRUE(shotA == ReadAll(dir_ / "b/last.png")) << "the last frames differ";
 }
 
 }  // namespace
