@@ -22,6 +22,7 @@
 #include "platform/render/render_system.h"
 #include "platform/sdl/window_display.h"
 #include "platform/services/paths.h"
+#include "platform/ui/ui_system.h"
 
 namespace inkpaw {
 
@@ -158,7 +159,12 @@ bool App::AddSystems(const Options& options) {
   e.AddSystem<ink::AudioSystem>(e);
   e.AddSystem<ink::Physics2D>(e);
   e.AddSystem<ink::RenderSystem>(e, *display_);
+  e.AddSystem<ink::UISystem>(e);  // after the input: it sees a press before the game field
   if (player) {
+    player->SetWidgetResolver([&e](const std::string& path) -> std::optional<ink::Vector2> {
+      auto* ui = e.GetSystem<ink::UISystem>();
+      return ui ? ui->WidgetScreenCenter(path) : std::nullopt;
+    });
     player->SetWorldToScreen([&e](const ink::Vector3& world) {
       ink::Camera* camera = ink::Camera::Main(e);
       if (!camera) return ink::Vector2(0, 0);

@@ -7,3 +7,10 @@ trap 'rm -rf "$dir"' EXIT
 "$program" --headless --frames 30 --data-dir "$dir/data" --now 2026-12-23T10:00:00 --trace "$dir/trace.jsonl"
 test -s "$dir/data/prefs.db"
 echo "smoke: headless run of 30 frames passed"
+# The demo scene with a scripted click and drag, drawn offscreen.
+printf '%s\n' '{"t":0.5,"tap":{"widget":"UI Root/Button"}}' \
+  '{"t":1.0,"drag":{"from":[450,650],"to":[150,650],"duration":0.5}}' > "$dir/input.jsonl"
+"$program" --headless --frames 75 --scene Demo --data-dir "$dir/data" --input "$dir/input.jsonl" \
+  --screenshot "$dir/demo.png"
+test -s "$dir/demo.png"
+echo "smoke: demo scene with scripted input passed"

@@ -1,11 +1,12 @@
 #include "platform/headless/headless_display.h"
 
+#include "platform/headless/surface_sink.h"
 #include "platform/sdl/sdl_library.h"
 
 namespace ink {
 
-std::unique_ptr<HeadlessDisplay> HeadlessDisplay::Create(int width, int height,
-                                                         std::string* error) {
+std::unique_ptr<HeadlessDisplay> HeadlessDisplay::Create(int width, int height, std::string* error,
+                                                         Drawing drawing) {
   auto fail = [&](const std::string& why) {
     if (error) *error = "headless display: " + why;
     return nullptr;
@@ -21,16 +22,24 @@ std::unique_ptr<HeadlessDisplay> HeadlessDisplay::Create(int width, int height,
   if (!d->surface_) return fail(SDL_GetError());
   d->renderer_ = SDL_CreateSoftwareRenderer(d->surface_);
   if (!d->renderer_) return fail(SDL_GetError());
+  if (drawing == Drawing::Rasterizer)
+    d->sink_ = std::make_unique<SurfaceSink>(d->renderer_, d->surface_);
   return d;
 }
 
 HeadlessDisplay::~HeadlessDisplay() {
+  sink_.reset();  // before the renderer its texture copies came from
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (surface_) SDL_FreeSurface(surface_);
 }
 
+GeometrySink* HeadlessDisplay::geometrySink() {
+  return sink_.get();
+}
+
 void HeadlessDisplay::Present() {
   SDL_RenderFlush(renderer_);
+  if (sink_) sink_->EndFrame();
 }
 
 bool HeadlessDisplay::PumpEvents(Input* /*input*/) {

@@ -1,7 +1,10 @@
 #pragma once
-// HeadlessDisplay: an offscreen surface drawn by SDL's software renderer. No window and no video
-// driver are needed (it runs with SDL_VIDEODRIVER=dummy and no X server); events come from an
-// input script elsewhere, so PumpEvents only reports "keep running".
+// HeadlessDisplay: an offscreen ARGB8888 surface. The painter's triangles go to the surface
+// through a SurfaceSink (our own rasterizer, many times faster than SDL's software renderer);
+// SDL's software renderer over the same surface makes the textures and reads the pixels back, and
+// can do all the drawing instead (Drawing::Sdl, to compare). No window and no video driver are
+// needed (it runs with SDL_VIDEODRIVER=dummy and no X server); events come from an input script
+// elsewhere, so PumpEvents only reports "keep running".
 
 #include <memory>
 #include <string>
@@ -11,16 +14,21 @@
 namespace ink {
 
 class SdlLibrary;
+class SurfaceSink;
 
 class HeadlessDisplay : public Display {
  public:
+  enum class Drawing { Rasterizer, Sdl };
+
   // Null with a one-line reason when the size is not positive or SDL cannot start.
   static std::unique_ptr<HeadlessDisplay> Create(int width, int height,
-                                                 std::string* error = nullptr);
+                                                 std::string* error = nullptr,
+                                                 Drawing drawing = Drawing::Rasterizer);
   ~HeadlessDisplay() override;
 
   PixelSize size() const override { return {surface_->w, surface_->h}; }
   SDL_Renderer* renderer() const override { return renderer_; }
+  GeometrySink* geometrySink() override;
   void Present() override;
   bool PumpEvents(Input* input) override;
 
@@ -33,6 +41,7 @@ class HeadlessDisplay : public Display {
   std::unique_ptr<SdlLibrary> sdl_;  // first in, last out
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SurfaceSink> sink_;  // null when SDL draws
 };
 
 }  // namespace ink

@@ -1,7 +1,8 @@
 #pragma once
 // Display: where frames are drawn and where input comes from. The SDL window (platform/sdl) and
 // the offscreen surface (platform/headless) implement it; the render system draws through
-// renderer() and the program calls Present() once per frame.
+// renderer() and the program calls Present() once per frame. A display that draws triangles
+// itself hands the painter a GeometrySink; the others leave drawing to SDL_RenderGeometry.
 //
 // Screen positions are pixels with the origin at the bottom-left corner, y up, as in Input.
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "platform/core/math.h"
 
@@ -23,6 +25,21 @@ struct PixelSize {
   bool operator==(const PixelSize&) const = default;
 };
 
+// Takes the painter's batches in place of SDL_RenderGeometry. Positions are pixels with the
+// origin at the top-left corner, as SDL's; colours are straight (not premultiplied) alpha.
+class GeometrySink {
+ public:
+  virtual ~GeometrySink() = default;
+  // Fills the whole frame with `color`, ignoring the clip (as SDL_RenderClear).
+  virtual void Clear(SDL_Color color) = 0;
+  // The triangles `indices` (three per triangle) over `vertices`, textured when `texture` is
+  // set, within `clip` (null: the whole frame). `blend` is the draw blend mode of untextured
+  // triangles; textured ones use the texture's own mode, as in SDL.
+  virtual void DrawGeometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
+                            std::span<const int> indices, const SDL_Rect* clip,
+                            SDL_BlendMode blend) = 0;
+};
+
 class Display {
  public:
   virtual ~Display() = default;
@@ -30,6 +47,8 @@ class Display {
   // Drawable size in pixels (a hi-dpi window has more pixels than window points).
   virtual PixelSize size() const = 0;
   virtual SDL_Renderer* renderer() const = 0;
+  // Where the painter sends its triangles; null: SDL_RenderGeometry on renderer().
+  virtual GeometrySink* geometrySink() { return nullptr; }
   // Shows the frame drawn since the last call.
   virtual void Present() = 0;
   // Hands pending window events to `input` (may be null); false once quitting was asked for.

@@ -52,9 +52,11 @@ SDL_Color ToSdlColor(const Color& c) {
 
 // ---- batching ----------------------------------------------------------------------------
 
-void Painter::Begin(SDL_Renderer* renderer, PixelSize size) {
+void Painter::Begin(SDL_Renderer* renderer, PixelSize size, GeometrySink* sink) {
   renderer_ = renderer;
+  sink_ = sink;
   size_ = size;
+  clip_.reset();
   texture_ = nullptr;
   opaque_ = false;
   vertices_.clear();
@@ -69,9 +71,14 @@ void Painter::Begin(SDL_Renderer* renderer, PixelSize size) {
 }
 
 void Painter::Flush() {
-  if (renderer_ && !indices_.empty()) {
-    SDL_RenderGeometry(renderer_, texture_, vertices_.data(), int(vertices_.size()),
-                       indices_.data(), int(indices_.size()));
+  if (drawing() && !indices_.empty()) {
+    if (sink_) {
+      sink_->DrawGeometry(texture_, vertices_, indices_, clip_ ? &*clip_ : nullptr,
+                          opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    } else {
+      SDL_RenderGeometry(renderer_, texture_, vertices_.data(), int(vertices_.size()),
+                         indices_.data(), int(indices_.size()));
+    }
     ++stats_.drawCalls;
     stats_.triangles += int(indices_.size() / 3);
   }
@@ -82,7 +89,7 @@ void Painter::Flush() {
 void Painter::Use(SDL_Texture* texture, bool opaque) {
   if (texture == texture_ && opaque == opaque_) return;
   Flush();
-  if (renderer_ && opaque != opaque_)
+  if (renderer_ && !sink_ && opaque != opaque_)
     SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   texture_ = texture;
   opaque_ = opaque;
@@ -90,23 +97,24 @@ void Painter::Use(SDL_Texture* texture, bool opaque) {
 
 void Painter::Clear(const Color& color) {
   Flush();
+  const SDL_Color c = ToSdlColor(color);
+  if (sink_) {
+    sink_->Clear(c);
+    return;
+  }
   if (!renderer_) return;
-  SDL_Color c = ToSdlColor(color);
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
 
 void Painter::SetClip(const std::optional<ScreenRect>& rect) {
   Flush();
-  if (!renderer_) return;
-  if (!rect) {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    return;
-  }
-  SDL_Rect r{int(std::floor(rect->x)),
-             int(std::floor(float(size_.height) - rect->y - rect->height)),
-             int(std::ceil(rect->width)), int(std::ceil(rect->height))};
-  SDL_RenderSetClipRect(renderer_, &r);
+  clip_.reset();
+  if (rect)
+    clip_ = SDL_Rect{int(std::floor(rect->x)),
+                     int(std::floor(float(size_.height) - rect->y - rect->height)),
+                     int(std::ceil(rect->width)), int(std::ceil(rect->height))};
+  if (renderer_ && !sink_) SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
 }
 
 int Painter::Vertex(const Vector2& p, SDL_Color c, const SDL_FPoint& uv) {

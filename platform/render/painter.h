@@ -2,8 +2,9 @@
 // Painter: batched 2D drawing over SDL_RenderGeometry, in screen pixels with the origin at the
 // bottom-left corner and y up (the same space as Input and Camera::WorldToScreenPoint).
 //
-// Every call appends triangles to one reusable vertex buffer; the buffer is sent to SDL when the
-// texture or the clip changes, on Clear and on Flush. Edges are anti-aliased by a feathered ring
+// Every call appends triangles to one reusable vertex buffer; the buffer is sent to SDL (or to
+// the display's GeometrySink, when it has one) when the texture or the clip changes, on Clear and
+// on Flush. Edges are anti-aliased by a feathered ring
 // of vertices whose alpha falls to zero over about one pixel. Nothing is allocated once the
 // buffers have grown to the size of a frame.
 
@@ -53,9 +54,10 @@ class Painter {
     int triangles = 0;
   };
 
-  // Starts drawing to `renderer` whose target is `size` pixels.
-  void Begin(SDL_Renderer* renderer, PixelSize size);
-  // Sends what is batched to SDL.
+  // Starts drawing to `renderer` whose target is `size` pixels; with a `sink`, the batches,
+  // clears and clips go to it instead of SDL's drawing calls.
+  void Begin(SDL_Renderer* renderer, PixelSize size, GeometrySink* sink = nullptr);
+  // Sends what is batched to SDL or the sink.
   void Flush();
   void Clear(const Color& color);
   // Clips what follows to `rect`; nothing: no clip.
@@ -112,8 +114,12 @@ class Painter {
   // A texture coordinate of the window (v up) as SDL's (v down, whole texture).
   static SDL_FPoint Texel(const UvRect& window, float u, float v);
 
+  bool drawing() const { return renderer_ || sink_; }
+
   SDL_Renderer* renderer_ = nullptr;
+  GeometrySink* sink_ = nullptr;
   PixelSize size_;
+  std::optional<SDL_Rect> clip_;  // top-left origin, as SDL's
   SDL_Texture* texture_ = nullptr;
   bool opaque_ = false;    // the batch is drawn without blending
   bool software_ = false;  // SDL's software renderer

@@ -103,7 +103,7 @@ void RenderSystem::Render() {
   SDL_Renderer* target = display_.renderer();
   const PixelSize px = display_.size();
   if (!target || px.width <= 0 || px.height <= 0) return;
-  painter_.Begin(target, px);
+  painter_.Begin(target, px, display_.geometrySink());
   painter_.ResetStats();
 
   cameraOrder_.clear();

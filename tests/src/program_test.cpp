@@ -91,7 +91,7 @@ std::string ReadAll(const fs::path& file) {
 // traces and identical last frames, byte for byte.
 TEST_F(ProgramTest, TwoIdenticalHeadlessRunsGiveIdenticalTraces) {
   std::ofstream(dir_ / "input.jsonl")
-      << "{\"t\":0.5,\"tap\":[270,700]}\n"
+      << "{\"t\":0.5,\"tap\":{\"widget\":\"UI Root/Button\"}}\n"
       << "{\"t\":1.0,\"drag\":{\"from\":[100,300],\"to\":[400,320]}}\n";
   auto run = [&](const std::string& name) {
     fs::path out = dir_ / name;

@@ -1,0 +1,891 @@
+#include "platform/headless/raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ink {
+namespace {
+
+constexpr int kFixBits = 16;  // shaded quantities step in 16.16 fixed point
+constexpr double kFix = 1 << kFixBits;
+// Steeper than a byte's whole range per pixel only happens on slivers: colours are capped there.
+constexpr double kMaxColorStep = 256 * kFix;
+constexpr double kMaxTexelStep = double(1 << 20) * kFix;
+
+uint32_t Argb(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return a << 24 | r << 16 | g << 8 | b;
+}
+
+uint32_t Argb(SDL_Color c) {
+  return Argb(c.r, c.g, c.b, c.a);
+}
+
+bool SameColor(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// ---- writing and blending ------------------------------------------------------------------
+// A channel blends as (src * a + dst * (255 - a) + 128) / 255 rounded, two channels at a time
+// in the 16-bit halves of a word. Alpha blends the same way with 255 for its source, which
+// gives a + dst * (255 - a) / 255. `rb` and `ag` are the source halves already times a, plus
+// the rounding.
+
+struct BlendSource {
+  uint32_t rb, ag, keep;  // keep = 255 - a
+
+  static BlendSource Of(uint32_t argb, uint32_t a) {
+    return {(argb & 0xff00ffu) * a + 0x800080u, (((argb >> 8) & 0xffu) | 0xff0000u) * a + 0x800080u,
+            255 - a};
+  }
+  uint32_t Over(uint32_t d) const {
+    uint32_t x = (d & 0xff00ffu) * keep + rb;
+    uint32_t y = ((d >> 8) & 0xff00ffu) * keep + ag;
+    x = ((x + ((x >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
+    y = (y + ((y >> 8) & 0xff00ffu)) & 0xff00ff00u;
+    return x | y;
+  }
+};
+
+void FillRun(uint32_t* p, int n, uint32_t argb) {
+#if defined(__SSE2__)
+  if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(int(argb));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);  // overlaps
+    return;
+  }
+#endif
+  for (int i = 0; i < n; ++i) p[i] = argb;
+}
+
+// One colour over a run of pixels; alpha strictly between 0 and 255.
+void BlendRun(uint32_t* p, int n, uint32_t argb) {
+  const uint32_t a = argb >> 24;
+  const BlendSource s = BlendSource::Of(argb, a);
+  int i = 0;
+#if defined(__SSE2__)
+  // The same sums in 16-bit lanes, four pixels at a time (lanes in memory order B, G, R, A).
+  const auto lane = [&](int shift) { return short(((argb >> shift) & 0xffu) * a + 128); };
+  const __m128i add = _mm_set_epi16(short(255 * a + 128), lane(16), lane(8), lane(0),
+                                    short(255 * a + 128), lane(16), lane(8), lane(0));
+  const __m128i keep = _mm_set1_epi16(short(255 - a));
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    __m128i* at = reinterpret_cast<__m128i*>(p + i);
+    const __m128i d = _mm_loadu_si128(at);
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), add);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), add);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) p[i] = s.Over(p[i]);
+}
+
+// ---- polygons ------------------------------------------------------------------------------
+// A batch's triangles are gathered into polygons before they are drawn: two triangles (a, b, c),
+// (a, c, d) make a quad, and pieces that share an edge with the polygon so far join it while it
+// stays convex (give or take rounding) and one colour, or one plane of colours, covers it all. A
+// polygon covers exactly the pixels of its triangles, at a fraction of the work: the painter's
+// strips and the bands along a straight edge each become one polygon.
+//
+// A pixel is drawn when its centre lies inside. Positions are first snapped to 1/256 of a pixel;
+// each edge then gives its crossing of every row's centre line in 32.32 fixed point, worked out
+// from the edge alone (its upper end first), so two polygons sharing an edge see exactly the
+// same crossings. Left edges and top edges take the centres right on them, right and bottom
+// ones do not: a shared edge's pixels go to one side only, and no pixel is missed.
+
+constexpr int kSubBits = 8;  // positions keep 1/256 of a pixel
+constexpr int64_t kSub = int64_t(1) << kSubBits;
+constexpr int64_t kHalf = kSub / 2;  // a pixel's centre
+constexpr int kXBits = 32;           // fractional bits of a row crossing
+constexpr int64_t kXHalf = int64_t(1) << (kXBits - 1);
+
+// Rounds to the sub-pixel grid; the same input always lands on the same point.
+int64_t Snap(double v) {
+  const double s = v * double(kSub);
+  return int64_t(s < 0 ? s - 0.5 : s + 0.5);
+}
+
+// The first row whose centre is at or below `y` (sub-pixels).
+int64_t RowAtOrBelow(int64_t y) {
+  return -((kHalf - y) >> kSubBits);
+}
+
+// The first column whose centre is at or right of a crossing.
+int64_t ColumnAtOrRight(int64_t x) {
+  return (x + kXHalf - 1) >> kXBits;
+}
+
+struct Point {
+  int64_t x, y;  // sub-pixels
+};
+
+// Positive when o -> a -> b turns clockwise on screen (y down).
+int64_t Cross(const Point& o, const Point& a, const Point& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Where an edge crosses the centre line of each row it spans, rows [first, last).
+struct Edge {
+  int64_t first = 0, last = INT64_MIN;
+  int64_t x = 0;     // crossing at row `first`, 32.32 pixels
+  int64_t step = 0;  // change per row
+
+  Edge() = default;
+  // `top` above `bottom` (not below it).
+  Edge(const Point& top, const Point& bottom) {
+    first = RowAtOrBelow(top.y), last = RowAtOrBelow(bottom.y);
+    if (first >= last) return;  // no row centre between the ends
+    const double slope = double(bottom.x - top.x) / double(bottom.y - top.y);
+    constexpr double kToX = double(int64_t(1) << (kXBits - kSubBits));  // sub-pixels to 32.32
+    const double crossing = double(top.x) + double(first * kSub + kHalf - top.y) * slope;
+    x = int64_t(crossing * kToX);
+    step = int64_t(slope * double(kSub) * kToX);
+  }
+  int64_t At(int64_t row) const { return x + (row - first) * step; }
+};
+
+// A triangle or a quad, corners clockwise on screen.
+struct Piece {
+  const SDL_Vertex* v[4];
+  Point p[4];
+  int n = 0;
+
+  enum class Shape { Ready, Empty, NotConvex };
+  // NotConvex for four corners that do not all turn the same way.
+  Shape Setup(std::span<const SDL_Vertex* const> corners) {
+    n = int(corners.size());
+    for (int k = 0; k < n; ++k) {
+      v[k] = corners[size_t(k)];
+      const SDL_FPoint at = v[k]->position;
+      // Also false for NaN.
+      if (!(std::abs(at.x) < Rasterizer::kMaxCoordinate &&
+            std::abs(at.y) < Rasterizer::kMaxCoordinate))
+        return Shape::Empty;
+      p[k] = {Snap(at.x), Snap(at.y)};
+    }
+    const int64_t area = Cross(p[0], p[1], p[2]);
+    if (n == 4) {
+      const int64_t turns[3] = {Cross(p[1], p[2], p[3]), Cross(p[2], p[3], p[0]),
+                                Cross(p[3], p[0], p[1])};
+      for (int64_t turn : turns)
+        if (turn == 0 || (turn < 0) != (area < 0)) return Shape::NotConvex;
+    }
+    if (area == 0) return n == 4 ? Shape::NotConvex : Shape::Empty;
+    if (area < 0) {  // one winding from here on
+      std::reverse(v + 1, v + n);
+      std::reverse(p + 1, p + n);
+    }
+    return Shape::Ready;
+  }
+};
+
+// A polygon whose sides, from its top corner down to its bottom one, both run downwards: each
+// row meets it in one run of pixels. Corners clockwise on screen (y down).
+struct Polygon {
+  static constexpr int kMaxCorners = 48;
+  const SDL_Vertex* v[kMaxCorners];
+  Point p[kMaxCorners];
+  int n = 0;
+  int grown = 0;  // the corner added last: pieces to join come next to it
+  // A triangle of the first piece, for spreading colours: its vertices, positions as rasterised
+  // and twice its (positive) area, pixels.
+  const SDL_Vertex* ref[3];
+  double x[3], y[3];
+  double area2 = 0;
+  // Set by Prepare.
+  int top = 0, bottom = 0;  // corners with the least and the most y
+  int x0 = 0, y0 = 0;       // first column (of the clip) and first row drawn
+  int x1 = 0, y1 = 0;       // past the last column and row
+
+  void Start(const Piece& piece) {
+    n = piece.n;
+    std::copy(piece.v, piece.v + n, v);
+    std::copy(piece.p, piece.p + n, p);
+    grown = n - 1;
+    for (int k = 0; k < 3; ++k) {
+      ref[k] = piece.v[k];
+      x[k] = double(piece.p[k].x) / double(kSub);
+      y[k] = double(piece.p[k].y) / double(kSub);
+    }
+    area2 = double(Cross(piece.p[0], piece.p[1], piece.p[2])) / double(kSub * kSub);
+  }
+  // Takes `piece` in if it shares an edge next to the last growth and the sides still run down.
+  bool Join(const Piece& piece);
+  // False when no pixel is inside `clip`.
+  bool Prepare(const SDL_Rect& clip);
+};
+
+// Whether a -> b -> c turns no more than a hair's breadth the wrong way: rounding to the
+// sub-pixel grid bends the painter's straight edges by that much.
+bool NearlyConvex(const Point& a, const Point& b, const Point& c) {
+  const int64_t turn = Cross(a, b, c);
+  if (turn > 0) return true;
+  // Straight on (not back), or all but.
+  if ((b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) <= 0) return false;
+  const double l1 = std::hypot(double(b.x - a.x), double(b.y - a.y));
+  const double l2 = std::hypot(double(c.x - b.x), double(c.y - b.y));
+  return double(-turn) <= l1 * l2 / 1024;
+}
+
+bool Polygon::Join(const Piece& piece) {
+  const int added = piece.n - 2;
+  if (n + added > kMaxCorners) return false;
+  for (int e = 0; e < piece.n; ++e) {
+    // The piece's edge a -> b is the polygon's b -> a, found round the last growth.
+    const SDL_Vertex* a = piece.v[e];
+    const SDL_Vertex* b = piece.v[(e + 1) % piece.n];
+    for (int d = -2; d <= 1; ++d) {
+      const int k = (grown + d + 2 * n) % n, next = (k + 1) % n;
+      if (v[k] != b || v[next] != a) continue;
+      const Point& pb = p[k];
+      const Point& pa = p[next];
+      if (pa.y == pb.y) return false;
+      // The piece's corners from b round to a replace the edge, running the same way.
+      const bool down = pa.y > pb.y;
+      Point chain[4];
+      const SDL_Vertex* corners[2];
+      for (int j = 0; j < added; ++j) {
+        const int at = (e + 2 + j) % piece.n;
+        chain[j + 1] = piece.p[at];
+        corners[j] = piece.v[at];
+      }
+      chain[0] = pb, chain[added + 1] = pa;
+      for (int j = 0; j <= added; ++j)
+        if (down ? chain[j + 1].y < chain[j].y : chain[j + 1].y > chain[j].y) return false;
+      if (!NearlyConvex(p[(k + n - 1) % n], pb, chain[1]) ||
+          !NearlyConvex(chain[added], pa, p[(next + 1) % n]))
+        return false;
+      std::copy_backward(v + next, v + n, v + n + added);
+      std::copy_backward(p + next, p + n, p + n + added);
+      for (int j = 0; j < added; ++j) v[next + j] = corners[j], p[next + j] = chain[j + 1];
+      n += added;
+      grown = next + added - 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Polygon::Prepare(const SDL_Rect& clip) {
+  top = bottom = 0;
+  int64_t minX = p[0].x, maxX = p[0].x;
+  for (int k = 1; k < n; ++k) {
+    if (p[k].y < p[top].y) top = k;
+    if (p[k].y > p[bottom].y) bottom = k;
+    minX = std::min(minX, p[k].x), maxX = std::max(maxX, p[k].x);
+  }
+  y0 = int(std::max<int64_t>(RowAtOrBelow(p[top].y), clip.y));
+  y1 = int(std::min<int64_t>(RowAtOrBelow(p[bottom].y), int64_t(clip.y) + clip.h));
+  x0 = int(std::max<int64_t>(-((kHalf - minX) >> kSubBits), clip.x));
+  x1 = int(std::min<int64_t>(((maxX - kHalf) >> kSubBits) + 1, int64_t(clip.x) + clip.w));
+  return y0 < y1 && x0 < x1;
+}
+
+// One side of a polygon, from its top corner down to its bottom one: clockwise (+1) for the
+// right side, the other way (-1) for the left.
+class Side {
+ public:
+  Side(const Polygon& polygon, int turn) : polygon_(polygon), turn_(turn), at_(polygon.top) {}
+
+  // The crossing of the edge under `row`, moving down the side as far as needed.
+  int64_t Seek(int64_t row) {
+    while (edge_.last <= row && at_ != polygon_.bottom) {
+      const int next = (at_ + turn_ + polygon_.n) % polygon_.n;
+      edge_ = Edge(polygon_.p[at_], polygon_.p[next]);
+      at_ = next;
+    }
+    return edge_.At(row);
+  }
+  int64_t last() const { return edge_.last; }
+  int64_t step() const { return edge_.step; }
+
+ private:
+  const Polygon& polygon_;
+  int turn_;
+  int at_;
+  Edge edge_;
+};
+
+// Hands `span` each row of the polygon that has pixels: Row(pixels of the row, first column,
+// count), and NextRow() after every row from y0 on.
+template <class Span>
+void Walk(const ArgbImage& target, const Polygon& polygon, Span span) {
+  Side left(polygon, -1), right(polygon, 1);
+  uint32_t* row = target.pixels + size_t(polygon.y0) * size_t(target.stride);
+  for (int64_t r = polygon.y0; r < polygon.y1;) {
+    // Rows down to where either side turns a corner.
+    int64_t xl = left.Seek(r), xr = right.Seek(r);
+    const int64_t stepLeft = left.step(), stepRight = right.step();
+    const int64_t end = std::min({left.last(), right.last(), int64_t(polygon.y1)});
+    for (; r < end; ++r, row += target.stride, xl += stepLeft, xr += stepRight) {
+      const int64_t lo = std::max<int64_t>(ColumnAtOrRight(xl), polygon.x0);
+      const int64_t hi = std::min<int64_t>(ColumnAtOrRight(xr), polygon.x1);
+      if (lo < hi) span.Row(row, int(lo), int(hi - lo));
+      span.NextRow();
+    }
+  }
+}
+
+// A quantity spread linearly over a triangle, stepped in 16.16 fixed point from the triangle's
+// first column and row, rounded (+ 1/2) for reading the whole part.
+struct Plane {
+  int64_t row = 0;  // at column x0 of the current row
+  int64_t dx = 0, dy = 0;
+  int x0 = 0;
+
+  Plane() = default;
+  Plane(const Polygon& t, double f0, double f1, double f2, double maxStep = kMaxColorStep) {
+    const double ax = t.x[1] - t.x[0], ay = t.y[1] - t.y[0];
+    const double bx = t.x[2] - t.x[0], by = t.y[2] - t.y[0];
+    const double gx =
+        std::clamp(((f1 - f0) * by - (f2 - f0) * ay) / t.area2 * kFix, -maxStep, maxStep);
+    const double gy =
+        std::clamp(((f2 - f0) * ax - (f1 - f0) * bx) / t.area2 * kFix, -maxStep, maxStep);
+    // The value at the centre of pixel (x0, y0).
+    const double start = f0 * kFix + gx * (t.x0 + 0.5 - t.x[0]) + gy * (t.y0 + 0.5 - t.y[0]);
+    row = int64_t(std::clamp(start, -1e15, 1e15)) + (1 << (kFixBits - 1));
+    dx = int64_t(gx), dy = int64_t(gy);
+    x0 = t.x0;
+  }
+  int64_t At(int x) const { return row + dx * (x - x0); }
+  void NextRow() { row += dy; }
+};
+
+// The four colour channels spread over a triangle, in a pixel's byte order (b, g, r, a), as
+// floats in 16.16 fixed point of a byte (rounding included): at column x0 of the current row,
+// and their change per column (also as whole 16.16 steps) and per row.
+struct ColorPlanes {
+  float at[4] = {}, dx[4] = {}, dy[4] = {};
+  int32_t step[4] = {};
+  int x0 = 0;
+
+  ColorPlanes() = default;
+  explicit ColorPlanes(const Polygon& t) {
+    // Each channel's gradient is (f1 - f0) * k1 + (f2 - f0) * k2.
+    const double ax = t.x[1] - t.x[0], ay = t.y[1] - t.y[0];
+    const double bx = t.x[2] - t.x[0], by = t.y[2] - t.y[0];
+    const double inv = kFix / t.area2;
+    const double k1x = by * inv, k2x = -ay * inv, k1y = -bx * inv, k2y = ax * inv;
+    const double cx = t.x0 + 0.5 - t.x[0], cy = t.y0 + 0.5 - t.y[0];
+    const SDL_Color &c0 = t.ref[0]->color, &c1 = t.ref[1]->color, &c2 = t.ref[2]->color;
+    const double f0[4] = {double(c0.b), double(c0.g), double(c0.r), double(c0.a)};
+    const double f1[4] = {double(c1.b), double(c1.g), double(c1.r), double(c1.a)};
+    const double f2[4] = {double(c2.b), double(c2.g), double(c2.r), double(c2.a)};
+    for (int k = 0; k < 4; ++k) {
+      const double d1 = f1[k] - f0[k], d2 = f2[k] - f0[k];
+      const double gx = std::clamp(d1 * k1x + d2 * k2x, -kMaxColorStep, kMaxColorStep);
+      const double gy = std::clamp(d1 * k1y + d2 * k2y, -kMaxColorStep, kMaxColorStep);
+      at[k] = float(f0[k] * kFix + gx * cx + gy * cy + kFix / 2);
+      dx[k] = float(gx), dy[k] = float(gy), step[k] = int32_t(gx);
+    }
+    x0 = t.x0;
+  }
+  void NextRow() {
+    for (int k = 0; k < 4; ++k) at[k] += dy[k];
+  }
+};
+
+// ---- two pixels at a time ------------------------------------------------------------------
+// Shaded and textured spans work on pairs of pixels held as eight 16-bit lanes in a pixel's
+// byte order (b, g, r, a, b, g, r, a): SSE2 registers where there are, plain arrays elsewhere.
+// Blending and modulating round exactly as BlendSource and MulByte do.
+
+#if defined(__SSE2__)
+
+using Lanes = __m128i;
+
+// Pixels are read and written one by one: neighbouring spans of thin polygons were often written
+// just before, and a wider read over two earlier writes would stall until they land.
+Lanes PairOf(uint32_t first, uint32_t second) {
+  return _mm_unpacklo_epi8(
+      _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(first)), _mm_cvtsi32_si128(int(second))),
+      _mm_setzero_si128());
+}
+Lanes Load2(const uint32_t* p) {
+  return PairOf(p[0], p[1]);
+}
+Lanes Load1(const uint32_t* p) {
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(*p)), _mm_setzero_si128());
+}
+void Store2(uint32_t* p, Lanes c) {
+  const Lanes bytes = _mm_packus_epi16(c, c);
+  p[0] = uint32_t(_mm_cvtsi128_si32(bytes));
+  p[1] = uint32_t(_mm_cvtsi128_si32(_mm_srli_si128(bytes, 4)));
+}
+void Store1(uint32_t* p, Lanes c) {
+  *p = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(c, c)));
+}
+// (x + 128) / 255 rounded, lane by lane, for x up to 255 * 255.
+Lanes Div255(Lanes x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+Lanes Modulate(Lanes a, Lanes b) {
+  return Div255(_mm_mullo_epi16(a, b));
+}
+// `src` with straight alpha over `dst`.
+Lanes Over(Lanes src, Lanes dst) {
+  const Lanes alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xff), 0xff);
+  const Lanes alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+  const Lanes opaque = _mm_or_si128(src, alphaLanes);  // 255 for alpha's own source
+  const Lanes s = _mm_and_si128(opaque, _mm_set1_epi16(255));
+  const Lanes keep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+  return Div255(_mm_add_epi16(_mm_mullo_epi16(s, alpha), _mm_mullo_epi16(dst, keep)));
+}
+Lanes Splat(SDL_Color c) {
+  return _mm_set_epi16(c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b);
+}
+
+// Colour channels stepped in 16.16 along a span, as 32-bit lanes.
+class ColorStep {
+ public:
+  ColorStep(const ColorPlanes& p, int x) {
+    const __m128 from = _mm_add_ps(_mm_loadu_ps(p.at),
+                                   _mm_mul_ps(_mm_loadu_ps(p.dx), _mm_set1_ps(float(x - p.x0))));
+    const __m128 limit = _mm_set1_ps(float(1 << 30));
+    value_ =
+        _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(from, _mm_sub_ps(_mm_setzero_ps(), limit)), limit));
+    step_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.step));
+  }
+  Lanes NextTwo() {
+    const Lanes first = value_, second = _mm_add_epi32(value_, step_);
+    value_ = _mm_add_epi32(second, step_);
+    return Bytes(first, second);
+  }
+  Lanes NextOne() { return Bytes(value_, value_); }
+
+ private:
+  static Lanes Bytes(Lanes a, Lanes b) {
+    const Lanes c = _mm_packs_epi32(_mm_srai_epi32(a, kFixBits), _mm_srai_epi32(b, kFixBits));
+    return _mm_min_epi16(_mm_max_epi16(c, _mm_setzero_si128()), _mm_set1_epi16(255));
+  }
+  Lanes value_, step_;
+};
+
+#else
+
+// a * b / 255, rounded, for bytes.
+uint32_t MulByte(uint32_t a, uint32_t b) {
+  const uint32_t x = a * b + 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// A 16.16 value's whole part, clamped to a byte.
+uint32_t ByteOf(int64_t fixed) {
+  return uint32_t(std::clamp<int64_t>(fixed >> kFixBits, 0, 255));
+}
+
+// `rgb` (its alpha byte ignored) with alpha `a` over `dst`.
+uint32_t BlendPixel(uint32_t dst, uint32_t rgb, uint32_t a) {
+  if (a == 0) return dst;
+  if (a == 255) return (rgb & 0xffffffu) | 0xff000000u;
+  return BlendSource::Of(rgb, a).Over(dst);
+}
+
+struct Lanes {
+  uint32_t v[8];
+};
+
+Lanes PairOf(uint32_t first, uint32_t second) {
+  Lanes c;
+  for (int k = 0; k < 4; ++k)
+    c.v[k] = (first >> (8 * k)) & 0xff, c.v[k + 4] = (second >> (8 * k)) & 0xff;
+  return c;
+}
+Lanes Load2(const uint32_t* p) {
+  return PairOf(p[0], p[1]);
+}
+Lanes Load1(const uint32_t* p) {
+  return PairOf(p[0], p[0]);
+}
+uint32_t PixelOf(const Lanes& c, int first) {
+  return Argb(c.v[first + 2], c.v[first + 1], c.v[first], c.v[first + 3]);
+}
+void Store2(uint32_t* p, const Lanes& c) {
+  p[0] = PixelOf(c, 0), p[1] = PixelOf(c, 4);
+}
+void Store1(uint32_t* p, const Lanes& c) {
+  p[0] = PixelOf(c, 0);
+}
+Lanes Modulate(const Lanes& a, const Lanes& b) {
+  Lanes c;
+  for (int k = 0; k < 8; ++k) c.v[k] = MulByte(a.v[k], b.v[k]);
+  return c;
+}
+Lanes Over(const Lanes& src, const Lanes& dst) {
+  Lanes c;
+  for (int first = 0; first < 8; first += 4) {
+    const uint32_t out = BlendPixel(PixelOf(dst, first), PixelOf(src, first), src.v[first + 3]);
+    for (int k = 0; k < 4; ++k) c.v[first + k] = (out >> (8 * k)) & 0xff;
+  }
+  return c;
+}
+Lanes Splat(SDL_Color c) {
+  return PairOf(Argb(c), Argb(c));
+}
+
+class ColorStep {
+ public:
+  ColorStep(const ColorPlanes& p, int x) {
+    for (int k = 0; k < 4; ++k) {
+      const float from = p.at[k] + p.dx[k] * float(x - p.x0);
+      value_[k] = int64_t(std::clamp(from, -1e9f, 1e9f)), step_[k] = p.step[k];
+    }
+  }
+  Lanes NextTwo() {
+    Lanes c;
+    for (int k = 0; k < 4; ++k) {
+      c.v[k] = ByteOf(value_[k]), c.v[k + 4] = ByteOf(value_[k] + step_[k]);
+      value_[k] += 2 * step_[k];
+    }
+    return c;
+  }
+  Lanes NextOne() const {
+    Lanes c;
+    for (int k = 0; k < 4; ++k) c.v[k] = c.v[k + 4] = ByteOf(value_[k]);
+    return c;
+  }
+
+ private:
+  int64_t value_[4], step_[4];
+};
+
+#endif
+
+template <Rasterizer::Mode kMode>
+Lanes Out(const Lanes& src, const uint32_t* dst, bool two) {
+  if constexpr (kMode == Rasterizer::Mode::Copy) return src;
+  return Over(src, two ? Load2(dst) : Load1(dst));
+}
+
+// ---- spans: what a triangle puts on each of its rows ----------------------------------------
+
+struct SolidCopy {
+  uint32_t argb;
+  void Row(uint32_t* row, int x, int n) const { FillRun(row + x, n, argb); }
+  void NextRow() {}
+};
+
+struct SolidBlend {
+  uint32_t argb;
+  void Row(uint32_t* row, int x, int n) const { BlendRun(row + x, n, argb); }
+  void NextRow() {}
+};
+
+// Colours shaded over the triangle.
+template <Rasterizer::Mode kMode>
+struct ShadedSpan {
+  ColorPlanes planes;
+
+  void Row(uint32_t* row, int x, int n) const {
+    ColorStep color(planes, x);
+    uint32_t* p = row + x;
+    for (; n >= 2; n -= 2, p += 2) Store2(p, Out<kMode>(color.NextTwo(), p, true));
+    if (n) Store1(p, Out<kMode>(color.NextOne(), p, false));
+  }
+  void NextRow() { planes.NextRow(); }
+};
+
+// Sampling at (u, v) in 16.16 texels.
+struct NearestSample {
+  const ArgbView* image;
+  int64_t maxU, maxV;
+
+  explicit NearestSample(const ArgbView* i)
+      : image(i),
+        maxU(int64_t(i->width - 1) << kFixBits),
+        maxV(int64_t(i->height - 1) << kFixBits) {}
+  uint32_t operator()(int64_t u, int64_t v) const {
+    const int64_t x = std::clamp<int64_t>(u, 0, maxU) >> kFixBits;
+    const int64_t y = std::clamp<int64_t>(v, 0, maxV) >> kFixBits;
+    return image->pixels[size_t(y) * size_t(image->stride) + size_t(x)];
+  }
+};
+
+// The four texels round (u, v) weighed by nearness (texel centres at +0.5), edges clamped.
+struct LinearSample {
+  const ArgbView* image;
+  int64_t maxU, maxV;
+
+  explicit LinearSample(const ArgbView* i)
+      : image(i),
+        maxU(int64_t(i->width - 1) << kFixBits),
+        maxV(int64_t(i->height - 1) << kFixBits) {}
+  // Two texels weighed 256 - w and w, channel pairs at a time.
+  static uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t rb = (((a & 0xff00ffu) * (256 - w) + (b & 0xff00ffu) * w) >> 8) & 0xff00ffu;
+    const uint32_t ag =
+        ((((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w)) & 0xff00ff00u;
+    return rb | ag;
+  }
+  uint32_t operator()(int64_t u, int64_t v) const {
+    constexpr int64_t kHalfTexel = 1 << (kFixBits - 1);
+    const int64_t su = std::clamp<int64_t>(u - kHalfTexel, 0, maxU);
+    const int64_t sv = std::clamp<int64_t>(v - kHalfTexel, 0, maxV);
+    const int64_t x = su >> kFixBits, y = sv >> kFixBits;
+    const uint32_t wx = uint32_t(su >> (kFixBits - 8)) & 0xff;
+    const uint32_t wy = uint32_t(sv >> (kFixBits - 8)) & 0xff;
+    const size_t stride = size_t(image->stride);
+    const uint32_t* top = image->pixels + size_t(y) * stride + size_t(x);
+    const uint32_t* bottom = y < image->height - 1 ? top + stride : top;
+    const size_t right = x < image->width - 1 ? 1 : 0;
+    return Mix(Mix(top[0], top[right], wx), Mix(bottom[0], bottom[right], wx), wy);
+  }
+};
+
+// Texels as `Sample` picks them, times a colour that is the same all over (`kShaded` false) or
+// shaded.
+template <Rasterizer::Mode kMode, bool kShaded, class Sample>
+struct TexturedSpan {
+  Sample sample;
+  Plane u, v;  // texels
+  ColorPlanes planes;
+  SDL_Color tint;
+
+  void Row(uint32_t* row, int x, int n) const {
+    constexpr int64_t kHalfTexel = 1 << (kFixBits - 1);
+    int64_t tu = u.At(x) - kHalfTexel, tv = v.At(x) - kHalfTexel;
+    ColorStep color(planes, x);
+    const Lanes flat = Splat(tint);
+    uint32_t* p = row + x;
+    for (; n >= 2; n -= 2, p += 2) {
+      const uint32_t first = sample(tu, tv);
+      const uint32_t second = sample(tu + u.dx, tv + v.dx);
+      tu += 2 * u.dx, tv += 2 * v.dx;
+      const Lanes c = kShaded ? color.NextTwo() : flat;
+      Store2(p, Out<kMode>(Modulate(PairOf(first, second), c), p, true));
+    }
+    if (n) {
+      const Lanes c = kShaded ? color.NextOne() : flat;
+      const uint32_t t = sample(tu, tv);
+      Store1(p, Out<kMode>(Modulate(PairOf(t, t), c), p, false));
+    }
+  }
+  void NextRow() {
+    u.NextRow(), v.NextRow();
+    if constexpr (kShaded) planes.NextRow();
+  }
+};
+
+// The colours a polygon may take in: one colour, or values on one plane through its first
+// piece's corners (within a step, as the painter rounds them to bytes).
+class Shading {
+ public:
+  void Start(const Piece& piece) {
+    color_ = piece.v[0]->color;
+    flat_ = true, opaque_ = true;
+    Add(piece);
+    if (flat_) return;
+    // Corner c = a + s (b - a) + t (c - a): (s, t) from the inverse of [b - a, c - a].
+    const Point &a = piece.p[0], &b = piece.p[1], &c = piece.p[2];
+    const double bx = double(b.x - a.x), by = double(b.y - a.y);
+    const double cx = double(c.x - a.x), cy = double(c.y - a.y);
+    const double det = bx * cy - by * cx;
+    origin_ = a;
+    inverse_[0] = cy / det, inverse_[1] = -cx / det, inverse_[2] = -by / det,
+    inverse_[3] = bx / det;
+    for (int k = 0; k < 3; ++k) corner_[k] = piece.v[k]->color;
+  }
+  // Whether `piece` takes the same colours.
+  bool Takes(const Piece& piece) const {
+    for (int k = 0; k < piece.n; ++k)
+      if (flat_ ? !SameColor(piece.v[k]->color, color_) : !Fits(piece.p[k], piece.v[k]->color))
+        return false;
+    return true;
+  }
+  void Add(const Piece& piece) {
+    for (int k = 0; k < piece.n; ++k) {
+      flat_ = flat_ && SameColor(piece.v[k]->color, color_);
+      opaque_ = opaque_ && piece.v[k]->color.a == 255;
+    }
+  }
+  bool flat() const { return flat_; }
+  bool opaque() const { return opaque_; }
+  SDL_Color color() const { return color_; }
+
+ private:
+  bool Fits(const Point& at, SDL_Color c) const {
+    const double x = double(at.x - origin_.x), y = double(at.y - origin_.y);
+    const double s = inverse_[0] * x + inverse_[1] * y, t = inverse_[2] * x + inverse_[3] * y;
+    for (Uint8 SDL_Color::*channel : {&SDL_Color::r, &SDL_Color::g, &SDL_Color::b, &SDL_Color::a}) {
+      const double f0 = corner_[0].*channel;
+      const double f = f0 + s * (corner_[1].*channel - f0) + t * (corner_[2].*channel - f0);
+      if (std::abs(f - c.*channel) > 1.0) return false;
+    }
+    return true;
+  }
+
+  SDL_Color color_{};
+  bool flat_ = true, opaque_ = true;
+  Point origin_{};
+  double inverse_[4] = {};
+  SDL_Color corner_[3] = {};
+};
+
+// Whether a quad's fourth corner has the colour and texture coordinate that the plane through
+// the other three gives it: then one plane shades it as its two triangles would be.
+bool OnePlane(const Piece& q, const ArgbView* texture) {
+  Shading shading;
+  Piece first = q;
+  first.n = 3;
+  shading.Start(first);
+  Piece last = q;
+  last.v[0] = q.v[3], last.p[0] = q.p[3], last.n = 1;
+  if (!shading.Takes(last)) return false;
+  if (!texture) return true;
+  // The same for texture coordinates, in texels.
+  const double bx = double(q.p[1].x - q.p[0].x), by = double(q.p[1].y - q.p[0].y);
+  const double cx = double(q.p[2].x - q.p[0].x), cy = double(q.p[2].y - q.p[0].y);
+  const double dx = double(q.p[3].x - q.p[0].x), dy = double(q.p[3].y - q.p[0].y);
+  const double det = bx * cy - by * cx;
+  const double s = (dx * cy - dy * cx) / det, t = (bx * dy - by * dx) / det;
+  constexpr double kTexels = 1.0 / 64;
+  for (float SDL_FPoint::*axis : {&SDL_FPoint::x, &SDL_FPoint::y}) {
+    const double size = axis == &SDL_FPoint::x ? texture->width : texture->height;
+    const double f0 = q.v[0]->tex_coord.*axis * size;
+    const double f =
+        f0 + s * (q.v[1]->tex_coord.*axis * size - f0) + t * (q.v[2]->tex_coord.*axis * size - f0);
+    if (std::abs(f - q.v[3]->tex_coord.*axis * size) > kTexels) return false;
+  }
+  return true;
+}
+
+bool Invisible(const Piece& piece) {
+  for (int k = 0; k < piece.n; ++k)
+    if (piece.v[k]->color.a != 0) return false;
+  return true;
+}
+
+void DrawPolygon(const ArgbImage& target, const SDL_Rect& clip, Polygon& t, const Shading& shading,
+                 const ArgbView* texture, Rasterizer::Mode mode, Rasterizer::Filter filter) {
+  using Mode = Rasterizer::Mode;
+  if (!t.Prepare(clip)) return;
+  const bool flat = shading.flat();
+  const SDL_Color first = shading.color();
+  // Opaque colours blend as a copy.
+  const bool copy = mode == Mode::Copy || (!texture && shading.opaque());
+  const ColorPlanes planes = flat ? ColorPlanes{} : ColorPlanes(t);
+  if (!texture) {
+    if (flat && copy) {
+      Walk(target, t, SolidCopy{Argb(first)});
+    } else if (flat) {
+      Walk(target, t, SolidBlend{Argb(first)});
+    } else if (copy) {
+      Walk(target, t, ShadedSpan<Mode::Copy>{planes});
+    } else {
+      Walk(target, t, ShadedSpan<Mode::Blend>{planes});
+    }
+    return;
+  }
+
+  for (int k = 0; k < t.n; ++k)
+    if (!std::isfinite(t.v[k]->tex_coord.x) || !std::isfinite(t.v[k]->tex_coord.y)) return;
+  auto texels = [&](float SDL_FPoint::*axis, int size) {
+    return Plane(t, double(t.ref[0]->tex_coord.*axis) * size,
+                 double(t.ref[1]->tex_coord.*axis) * size, double(t.ref[2]->tex_coord.*axis) * size,
+                 kMaxTexelStep);
+  };
+  const Plane u = texels(&SDL_FPoint::x, texture->width);
+  const Plane v = texels(&SDL_FPoint::y, texture->height);
+  // Drawn texel for pixel, a smooth filter would only blur: SDL too copies such images as they
+  // are.
+  constexpr int64_t kOne = int64_t(1) << kFixBits;
+  if (std::abs(u.dx - kOne) <= 1 && std::abs(u.dy) <= 1 && std::abs(v.dx) <= 1 &&
+      std::abs(v.dy - kOne) <= 1)
+    filter = Rasterizer::Filter::Nearest;
+  auto draw = [&](auto sample) {
+    using Sample = decltype(sample);
+    if (flat && copy) {
+      Walk(target, t, TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first});
+    } else if (flat) {
+      Walk(target, t, TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first});
+    } else if (copy) {
+      Walk(target, t, TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first});
+    } else {
+      Walk(target, t, TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first});
+    }
+  };
+  if (filter == Rasterizer::Filter::Linear) {
+    draw(LinearSample(texture));
+  } else {
+    draw(NearestSample(texture));
+  }
+}
+
+}  // namespace
+
+// ---- the rasteriser ------------------------------------------------------------------------
+
+void Rasterizer::SetTarget(const ArgbImage& target) {
+  target_ = target;
+  SetClip(nullptr);
+}
+
+void Rasterizer::SetClip(const SDL_Rect* clip) {
+  const SDL_Rect whole{0, 0, target_.width, target_.height};
+  if (!clip || !SDL_IntersectRect(clip, &whole, &bounds_)) bounds_ = clip ? SDL_Rect{} : whole;
+}
+
+void Rasterizer::Clear(SDL_Color color) {
+  const uint32_t argb = Argb(color);
+  for (int y = 0; y < target_.height; ++y)
+    FillRun(target_.pixels + size_t(y) * size_t(target_.stride), target_.width, argb);
+}
+
+void Rasterizer::DrawTriangles(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
+                               const ArgbView* texture, Mode mode, Filter filter) {
+  if (!target_.pixels || bounds_.w <= 0 || bounds_.h <= 0) return;
+  if (texture && (!texture->pixels || texture->width <= 0 || texture->height <= 0)) return;
+  auto vertex = [&](size_t i) -> const SDL_Vertex* {
+    const int k = indices[i];
+    return k >= 0 && size_t(k) < vertices.size() ? &vertices[size_t(k)] : nullptr;
+  };
+  Polygon polygon;
+  Shading shading;
+  bool open = false;
+  auto flush = [&] {
+    if (open) DrawPolygon(target_, bounds_, polygon, shading, texture, mode, filter);
+    open = false;
+  };
+  auto add = [&](const Piece& piece) {
+    if (mode == Mode::Blend && Invisible(piece)) return;
+    // Textured pieces stay apart: joining them would take a plane check of their own.
+    if (open && !texture && shading.Takes(piece) && polygon.Join(piece)) {
+      shading.Add(piece);
+      return;
+    }
+    flush();
+    polygon.Start(piece);
+    shading.Start(piece);
+    open = true;
+  };
+  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const SDL_Vertex* corners[4] = {vertex(i), vertex(i + 1), vertex(i + 2), nullptr};
+    if (!corners[0] || !corners[1] || !corners[2]) continue;
+    // A quad as the painter makes them: (a, b, c), then (a, c, d).
+    if (i + 5 < indices.size() && indices[i + 3] == indices[i] &&
+        indices[i + 4] == indices[i + 2] && (corners[3] = vertex(i + 5))) {
+      Piece quad;
+      if (quad.Setup(corners) == Piece::Shape::Ready && OnePlane(quad, texture)) {
+        add(quad);
+        i += 3;
+        continue;
+      }
+    }
+    Piece triangle;
+    if (triangle.Setup(std::span(corners, 3)) == Piece::Shape::Ready) add(triangle);
+  }
+  flush();
+}
+
+}  // namespace ink

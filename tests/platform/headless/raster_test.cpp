@@ -1,0 +1,335 @@
+// The headless display's rasterizer against SDL's software renderer: the same triangles drawn
+// both ways give the same pixels; shared edges blend once; bad input draws nothing.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_display.h"
+#include "platform/headless/raster.h"
+#include "platform/headless/surface_sink.h"
+
+namespace ink::test {
+namespace {
+
+constexpr int kSize = 48;
+constexpr SDL_Color kBackground{200, 210, 180, 255};
+constexpr uint32_t kBackgroundArgb = 0xffc8d2b4u;
+
+SDL_Vertex V(float x, float y, SDL_Color c, float u = 0, float v = 0) {
+  return {{x, y}, c, {u, v}};
+}
+
+uint32_t PixelOf(SDL_Surface* s, int x, int y) {
+  return static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+}
+
+int ChannelDifference(uint32_t a, uint32_t b) {
+  int most = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    most = std::max(most, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+  return most;
+}
+
+// A 4x4 image: opaque red, green, blue and half-transparent white quarters.
+SDL_Surface* MakeImage() {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ABGR8888);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const SDL_Color c = y < 2
+                              ? (x < 2 ? SDL_Color{255, 0, 0, 255} : SDL_Color{0, 255, 0, 255})
+                              : (x < 2 ? SDL_Color{0, 0, 255, 255} : SDL_Color{255, 255, 255, 128});
+      static_cast<uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] =
+          SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+    }
+  return s;
+}
+
+// One headless display of each kind, cleared alike.
+class RasterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    sdl = HeadlessDisplay::Create(kSize, kSize, &error, HeadlessDisplay::Drawing::Sdl);
+    ASSERT_TRUE(sdl) << error;
+    ours = HeadlessDisplay::Create(kSize, kSize, &error);
+    ASSERT_TRUE(ours) << error;
+    ASSERT_EQ(sdl->geometrySink(), nullptr);
+    ASSERT_NE(ours->geometrySink(), nullptr);
+    SDL_SetRenderDrawColor(sdl->renderer(), kBackground.r, kBackground.g, kBackground.b, 255);
+    SDL_RenderClear(sdl->renderer());
+    ours->geometrySink()->Clear(kBackground);
+  }
+  void TearDown() override {
+    for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+  }
+
+  // The same image as a texture of each display: {SDL's, ours}.
+  std::pair<SDL_Texture*, SDL_Texture*> Textures(SDL_Surface* image, SDL_BlendMode mode,
+                                                 SDL_ScaleMode scale = SDL_ScaleModeNearest) {
+    SDL_Texture* a = SDL_CreateTextureFromSurface(sdl->renderer(), image);
+    SDL_Texture* b = SDL_CreateTextureFromSurface(ours->renderer(), image);
+    for (SDL_Texture* t : {a, b}) {
+      SDL_SetTextureBlendMode(t, mode);
+      SDL_SetTextureScaleMode(t, scale);
+    }
+    textures.push_back(a);
+    textures.push_back(b);
+    return {a, b};
+  }
+
+  void Draw(const std::vector<SDL_Vertex>& v, const std::vector<int>& indices, SDL_BlendMode blend,
+            const std::optional<SDL_Rect>& clip = std::nullopt,
+            std::pair<SDL_Texture*, SDL_Texture*> texture = {}) {
+    SDL_Renderer* r = sdl->renderer();
+    SDL_RenderSetClipRect(r, clip ? &*clip : nullptr);
+    SDL_SetRenderDrawBlendMode(r, blend);
+    SDL_RenderGeometry(r, texture.first, v.data(), int(v.size()), indices.data(),
+                       int(indices.size()));
+    SDL_RenderFlush(r);
+    ours->geometrySink()->DrawGeometry(texture.second, v, indices, clip ? &*clip : nullptr, blend);
+  }
+
+  // The largest channel difference between the two frames and where it is.
+  ::testing::AssertionResult FramesAlike(int tolerance) const {
+    int worst = 0, wx = 0, wy = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const int d =
+            ChannelDifference(PixelOf(sdl->surface(), x, y), PixelOf(ours->surface(), x, y));
+        if (d > worst) worst = d, wx = x, wy = y;
+      }
+    if (worst <= tolerance) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "pixel (" << wx << ", " << wy << ") is " << std::hex
+           << PixelOf(ours->surface(), wx, wy) << ", SDL's " << PixelOf(sdl->surface(), wx, wy)
+           << std::dec << ": " << worst << " apart";
+  }
+
+  std::unique_ptr<HeadlessDisplay> sdl, ours;
+  std::vector<SDL_Texture*> textures;
+};
+
+// Corners on whole pixels, with no edge through a pixel's centre: both rasterizers must then
+// cover exactly the same pixels.
+struct Case {
+  const char* name;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  std::optional<SDL_Rect> clip;
+  bool textured = false;
+  SDL_BlendMode textureBlend = SDL_BLENDMODE_BLEND;
+  SDL_ScaleMode scale = SDL_ScaleModeNearest;
+};
+
+const SDL_Color kRed{230, 40, 30, 255}, kGreen{20, 200, 60, 255}, kBlue{30, 50, 220, 255};
+const SDL_Color kHalfBlue{30, 50, 220, 128}, kClear{30, 50, 220, 0};
+const SDL_Color kWhite{255, 255, 255, 255}, kTint{255, 128, 64, 200};
+
+std::vector<Case> Cases() {
+  const std::vector<SDL_Vertex> quad{V(6, 6, kWhite, 0, 0), V(38, 6, kWhite, 1, 0),
+                                     V(38, 38, kWhite, 1, 1), V(6, 38, kWhite, 0, 1)};
+  auto tinted = [&](SDL_Color c) {
+    std::vector<SDL_Vertex> v = quad;
+    for (SDL_Vertex& p : v) p.color = c;
+    return v;
+  };
+  const std::vector<int> two{0, 1, 2, 0, 2, 3};
+  return {
+      {"FlatOpaque", {V(3, 2, kRed), V(40, 9, kRed), V(11, 43, kRed)}, {0, 1, 2}},
+      {"FlatCopy",
+       {V(3, 2, kHalfBlue), V(40, 9, kHalfBlue), V(11, 43, kHalfBlue)},
+       {0, 1, 2},
+       SDL_BLENDMODE_NONE},
+      {"Gradient", {V(3, 2, kRed), V(40, 9, kGreen), V(11, 43, kBlue)}, {0, 1, 2}},
+      {"GradientCopy",
+       {V(3, 2, kRed), V(40, 9, kHalfBlue), V(11, 43, kClear)},
+       {0, 1, 2},
+       SDL_BLENDMODE_NONE},
+      {"HalfAlpha", {V(3, 2, kHalfBlue), V(40, 9, kHalfBlue), V(11, 43, kHalfBlue)}, {0, 1, 2}},
+      {"AlphaFade", {V(3, 2, kBlue), V(40, 9, kHalfBlue), V(11, 43, kClear)}, {0, 1, 2}},
+      {"EitherWinding", {V(3, 2, kHalfBlue), V(11, 43, kHalfBlue), V(40, 9, kHalfBlue)}, {0, 1, 2}},
+      {"Clipped",
+       {V(3, 2, kGreen), V(40, 9, kRed), V(11, 43, kBlue)},
+       {0, 1, 2},
+       SDL_BLENDMODE_BLEND,
+       SDL_Rect{10, 5, 17, 20}},
+      {"ClippedAway",
+       {V(3, 2, kGreen), V(40, 9, kRed), V(11, 43, kBlue)},
+       {0, 1, 2},
+       SDL_BLENDMODE_BLEND,
+       SDL_Rect{0, 0, 0, 0}},
+      {"OffTheEdge", {V(-20, -7, kHalfBlue), V(70, 9, kRed), V(11, 63, kGreen)}, {0, 1, 2}},
+      {"TexturedQuad", quad, two, SDL_BLENDMODE_BLEND, std::nullopt, true},
+      {"TexturedTinted", tinted(kTint), two, SDL_BLENDMODE_BLEND, std::nullopt, true},
+      // SDL stretches an upright textured rectangle as an image, smoothly when asked.
+      {"TexturedSmooth", tinted(kTint), two, SDL_BLENDMODE_BLEND, std::nullopt, true,
+       SDL_BLENDMODE_BLEND, SDL_ScaleModeLinear},
+      {"TexturedOpaqueMode", tinted(kTint), two, SDL_BLENDMODE_BLEND, std::nullopt, true,
+       SDL_BLENDMODE_NONE},
+      {"TexturedAddedBySdl", tinted(kTint), two, SDL_BLENDMODE_BLEND, std::nullopt, true,
+       SDL_BLENDMODE_ADD},
+  };
+}
+
+class RasterCaseTest : public RasterTest, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(RasterCaseTest, DrawsWhatSdlsSoftwareRendererDraws) {
+  const Case& c = GetParam();
+  std::pair<SDL_Texture*, SDL_Texture*> texture;
+  if (c.textured) {
+    SDL_Surface* image = MakeImage();
+    texture = Textures(image, c.textureBlend, c.scale);
+    SDL_FreeSurface(image);
+  }
+  Draw(c.vertices, c.indices, c.blend, c.clip, texture);
+  // SDL's blend divides by 256 where we divide by 255, so it may come out a little darker.
+  EXPECT_TRUE(FramesAlike(3));
+  // Something was drawn, unless nothing should be.
+  const bool blank = c.clip && c.clip->w == 0;
+  EXPECT_EQ(blank, PixelOf(ours->surface(), 20, 20) == kBackgroundArgb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RasterCaseTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// SDL's software renderer shifts a clipped texture (2.26), so this compares with our own
+// unclipped drawing instead.
+TEST_F(RasterTest, AClipCutsATexturedQuadWithoutMovingTheTexture) {
+  SDL_Surface* image = MakeImage();
+  SDL_Texture* texture = Textures(image, SDL_BLENDMODE_BLEND).second;
+  SDL_FreeSurface(image);
+  std::vector<SDL_Vertex> quad{V(6, 6, kTint, 0, 0), V(38, 6, kTint, 1, 0), V(38, 38, kTint, 1, 1),
+                               V(6, 38, kTint, 0, 1)};
+  const std::vector<int> two{0, 1, 2, 0, 2, 3};
+  const SDL_Rect clip{0, 20, 30, 30};
+  GeometrySink& sink = *ours->geometrySink();
+  sink.DrawGeometry(texture, quad, two, &clip, SDL_BLENDMODE_BLEND);
+  std::vector<uint32_t> clipped(size_t(kSize) * kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) clipped[size_t(y * kSize + x)] = PixelOf(ours->surface(), x, y);
+  sink.Clear(kBackground);
+  sink.DrawGeometry(texture, quad, two, nullptr, SDL_BLENDMODE_BLEND);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const bool inside = x < 30 && y >= 20;
+      ASSERT_EQ(clipped[size_t(y * kSize + x)],
+                inside ? PixelOf(ours->surface(), x, y) : kBackgroundArgb)
+          << x << ", " << y;
+    }
+  EXPECT_EQ(clipped[size_t(20 * kSize + 10)], 0xfff32d27u);  // red texel, tinted, blended
+}
+
+// Two triangles over one edge through pixel centres, and a mesh of triangles with corners
+// anywhere inside pixels: every covered pixel is blended exactly once.
+TEST_F(RasterTest, TrianglesSharingEdgesBlendEachPixelOnce) {
+  GeometrySink& sink = *ours->geometrySink();
+  sink.DrawGeometry(nullptr,
+                    std::vector{V(4, 4, kHalfBlue), V(20, 4, kHalfBlue), V(20, 20, kHalfBlue),
+                                V(4, 20, kHalfBlue)},
+                    std::vector{0, 1, 2, 0, 2, 3}, nullptr, SDL_BLENDMODE_BLEND);
+  // A jittered grid from (24, 2) to (46, 46), split into triangles both ways.
+  std::vector<SDL_Vertex> mesh;
+  std::vector<int> indices;
+  constexpr int kCells = 7;
+  uint32_t seed = 7;
+  auto jitter = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return (float(seed >> 8) / float(1u << 24) - 0.5f) * 1.9f;
+  };
+  for (int j = 0; j <= kCells; ++j)
+    for (int i = 0; i <= kCells; ++i) {
+      const bool border = i == 0 || j == 0 || i == kCells || j == kCells;
+      mesh.push_back(V(24 + 3.1f * float(i) + (border ? 0 : jitter()),
+                       2 + 6.2f * float(j) + (border ? 0 : jitter()), kHalfBlue));
+    }
+  for (int j = 0; j < kCells; ++j)
+    for (int i = 0; i < kCells; ++i) {
+      const int a = j * (kCells + 1) + i, b = a + 1, c = a + kCells + 1, d = c + 1;
+      if ((i + j) % 2) {
+        indices.insert(indices.end(), {a, b, d, a, d, c});
+      } else {
+        indices.insert(indices.end(), {a, b, c, b, d, c});
+      }
+    }
+  sink.DrawGeometry(nullptr, mesh, indices, nullptr, SDL_BLENDMODE_BLEND);
+
+  // The one blend SDL makes of the same colour, drawn on the SDL display as a square.
+  Draw({V(0, 0, kHalfBlue), V(2, 0, kHalfBlue), V(2, 2, kHalfBlue), V(0, 2, kHalfBlue)},
+       {0, 1, 2, 0, 2, 3}, SDL_BLENDMODE_BLEND);
+  const uint32_t once = PixelOf(sdl->surface(), 1, 1);
+  const uint32_t background = kBackgroundArgb;
+  auto expect = [&](int x0, int y0, int x1, int y1) {
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        ASSERT_LE(ChannelDifference(PixelOf(ours->surface(), x, y), once), 1)
+            << "pixel " << x << ", " << y << " is " << std::hex << PixelOf(ours->surface(), x, y)
+            << ", background " << background;
+  };
+  expect(4, 4, 20, 20);
+  expect(24, 2, 45, 45);  // the mesh spans 24..45.7 by 2..45.4
+  EXPECT_EQ(PixelOf(ours->surface(), 21, 10), background);
+  EXPECT_EQ(PixelOf(ours->surface(), 23, 10), background);
+}
+
+TEST_F(RasterTest, BrokenTrianglesDrawNothing) {
+  const float nan = std::nanf("");
+  const std::vector<SDL_Vertex> v{V(2, 2, kRed),   V(40, 2, kRed),   V(2, 40, kRed),
+                                  V(nan, 5, kRed), V(3e9f, 5, kRed), V(10, 10, kRed),
+                                  V(10, 10, kRed)};
+  const std::vector<int> indices{0, 1, 9, -1, 1, 2, 3, 1, 2, 4, 1, 2, 5, 6, 0, 5, 5, 5, 0, 1};
+  ours->geometrySink()->DrawGeometry(nullptr, v, indices, nullptr, SDL_BLENDMODE_BLEND);
+  Rasterizer nowhere;  // no target
+  nowhere.DrawTriangles(v, std::vector{0, 1, 2}, nullptr, Rasterizer::Mode::Copy);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+      ASSERT_EQ(PixelOf(ours->surface(), x, y), PixelOf(sdl->surface(), x, y)) << x << ", " << y;
+}
+
+// SDL may hand a new texture the address of a destroyed one; its own pixels must be drawn.
+TEST_F(RasterTest, ANewTextureDrawsItsOwnPixelsAndCopiesOfUnusedOnesAreDropped) {
+  SDL_Renderer* r = ours->renderer();
+  auto solid = [&](SDL_Color c) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+    SDL_FreeSurface(s);
+    return t;
+  };
+  const std::vector<SDL_Vertex> quad{V(0, 0, kWhite, 0, 0), V(8, 0, kWhite, 1, 0),
+                                     V(8, 8, kWhite, 1, 1), V(0, 8, kWhite, 0, 1)};
+  const std::vector<int> two{0, 1, 2, 0, 2, 3};
+  GeometrySink& sink = *ours->geometrySink();
+  std::vector<SDL_Texture*> seen;
+  bool reused = false;
+  for (int k = 0; k < 6; ++k) {
+    const SDL_Color c = k % 2 ? kRed : kGreen;
+    SDL_Texture* t = solid(c);
+    reused = reused || std::find(seen.begin(), seen.end(), t) != seen.end();
+    seen.push_back(t);
+    sink.DrawGeometry(t, quad, two, nullptr, SDL_BLENDMODE_BLEND);
+    EXPECT_EQ(PixelOf(ours->surface(), 4, 4), 0xff000000u | c.r << 16 | c.g << 8 | c.b) << k;
+    SDL_DestroyTexture(t);
+  }
+  if (!reused) GTEST_LOG_(INFO) << "no texture address was reused this run";
+  const TextureCopies& copies = static_cast<SurfaceSink&>(sink).textures();
+  EXPECT_GE(copies.size(), 1u);
+
+  for (uint64_t k = 0; k <= TextureCopies::kKeepFrames; ++k) ours->Present();
+  EXPECT_EQ(copies.size(), 0u);
+  SDL_Texture* last = solid(kBlue);
+  sink.DrawGeometry(last, quad, two, nullptr, SDL_BLENDMODE_BLEND);
+  EXPECT_EQ(PixelOf(ours->surface(), 4, 4), 0xff1e32dcu);
+  SDL_DestroyTexture(last);
+}
+
+}  // namespace
+}  // namespace ink::test
