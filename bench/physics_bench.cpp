@@ -3,7 +3,9 @@
 // the Physics2D system, the rays cast from a component's Update), once on bare Box2D with the same
 // bodies, the same steps and the same rays. Each run is the first 300 frames at 60 fps (one 1/60 s
 // step each): the boxes fall, pile and settle. Reported times are per frame; the Ratio benchmark
-// runs both in turn and reports engine / bare (the engine's budget is 1.3).
+// runs both in turn and reports engine / bare (the engine's budget is 1.3). The engine's scene also
+// holds 50 widgets (labels and sprites under a UI root), laid out every frame by the UI system
+// with the input system polling, so the figure is the engine's whole update, not only physics.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +17,9 @@
 #include <box2d/box2d.h>
 
 #include "platform/core/engine.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/ui.h"
 
 namespace ink {
 namespace {
@@ -81,11 +85,33 @@ class EngineScene {
       o.SetParent(nullptr);
     }
     engine_.CreateObject("Probe").AddComponent<RayProbe>().physics = &physics_;
+    AddWidgets();
   }
   void Frame() { engine_.Step(kFrame); }
   int steps() const { return static_cast<int>(physics_.stepCount()); }
 
  private:
+  void AddWidgets() {
+    engine_.AddSystem<Input>();
+    engine_.AddSystem<UISystem>(engine_).SetScreenSize({720, 1280});
+    GameObject& root = engine_.CreateObject("UI Root");
+    root.AddComponent<UIRoot>();
+    for (int i = 0; i < 50; ++i) {
+      GameObject& o = engine_.CreateObject("Widget", &root);
+      o.transform().SetLocalPosition({-300.0f + 120 * (i % 6), 560.0f - 100 * (i / 6), 0});
+      if (i % 2) {
+        Label& label = o.AddComponent<Label>();
+        label.width = 110;
+        label.height = 40;
+        label.text = "Label " + std::to_string(i);
+      } else {
+        UISprite& sprite = o.AddComponent<UISprite>();
+        sprite.width = sprite.height = 80;
+        sprite.shape = "coin";
+      }
+    }
+  }
+
   Engine engine_;
   Physics2D& physics_;
 };
