@@ -188,7 +188,7 @@ bool App::OpenScene(const Options& options) {
   resources->SetScenesRoot(assets_ / "scenes");
   engine_->SetResources(std::move(resources));
   std::string scene =
-      options.scene.empty() ? engine_->settings().GetString("startScene", "Game") : options.scene;
+      options.scene.empty() ? engine_->settings().GetString("startScene", "Demo") : options.scene;
   if (!ink::LoadScene(*engine_, scene)) {
     Fail("cannot open the scene \"" + scene + "\" from " + (assets_ / "scenes").string());
     return false;
