@@ -398,9 +398,9 @@ std::span<const std::string_view> BuiltInShapeNames() {
   return kShapeNames;
 }
 
-bool BuildShape(std::string_view name, const ShapeSpec& spec, std::vector<ShapeLayer>& out) {
+bool BuildShape(std::string_view name, const ShapeSpec& params, std::vector<ShapeLayer>& out) {
   static const UIStyle kFallbackStyle;
-  ShapeSpec s = spec;
+  ShapeSpec s = params;
   if (!s.style) s.style = &kFallbackStyle;
   const size_t first = out.size();
   if (name == "rounded" || name == "circle" || name == "pill") {

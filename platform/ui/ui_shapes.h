@@ -59,7 +59,7 @@ struct ShapeSpec {
 float RaisedSink(const UIStyle& style, float height);
 
 // Appends the layers of a built-in shape, back to front; false when there is no such shape.
-bool BuildShape(std::string_view name, const ShapeSpec& spec, std::vector<ShapeLayer>& out);
+bool BuildShape(std::string_view name, const ShapeSpec& params, std::vector<ShapeLayer>& out);
 std::span<const std::string_view> BuiltInShapeNames();
 
 struct FillSpec {

@@ -92,18 +92,18 @@ void UISprite::Draw(UIDrawContext& context) {
 }
 
 void UISprite::DrawShape(UIDrawContext& context) {
-  ShapeSpec spec{localRect(),   cornerRadius,          context.color, look,
-                 pressedLook(), context.pixelsPerUnit, &context.style};
+  ShapeSpec params{localRect(),   cornerRadius,          context.color, look,
+                   pressedLook(), context.pixelsPerUnit, &context.style};
   layers_.clear();
-  if (!BuildShape(shape, spec, layers_)) {
+  if (!BuildShape(shape, params, layers_)) {
     if (reportedShape_ != shape) {
       reportedShape_ = shape;
       Log::Error("UISprite on \"" + gameObject().Path() + "\": no built-in shape \"" + shape +
                  "\" (drawn as \"rounded\")");
     }
-    BuildShape("rounded", spec, layers_);
+    BuildShape("rounded", params, layers_);
   }
-  const Vector2 centre = spec.rect.center();
+  const Vector2 centre = params.rect.center();
   for (ShapeLayer& layer : layers_) {
     if (flip != UIFlip::None) Mirror(layer.points, centre, flipX(), flipY());
     if (spriteType != UISpriteType::Filled || layer.kind != ShapeLayer::Kind::Fill) continue;
