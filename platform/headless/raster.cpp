@@ -90,12 +90,10 @@ void BlendRun(uint32_t* p, int n, uint32_t argb) {
   for (; i < n; ++i) p[i] = s.Over(p[i]);
 }
 
-// ---- polygons ------------------------------------------------------------------------------
-// A batch's triangles are gathered into polygons before they are drawn: two triangles (a, b, c),
-// (a, c, d) make a quad, and pieces that share an edge with the polygon so far join it while it
-// stays convex (give or take rounding) and one colour, or one plane of colours, covers it all. A
-// polygon covers exactly the pixels of its triangles, at a fraction of the work: the painter's
-// strips and the bands along a straight edge each become one polygon.
+// ---- walking a polygon row by row ----------------------------------------------------------
+// Triangles are drawn as they come, and a quad made of two triangles (a, b, c), (a, c, d) whose
+// colours and texture coordinates lie in one plane is drawn as one convex polygon, which covers
+// exactly the pixels of its two triangles at half the work.
 //
 // A pixel is drawn when its centre lies inside. Positions are first snapped to 1/256 of a pixel;
 // each edge then gives its crossing of every row's centre line in 32.32 fixed point, worked out
@@ -129,7 +127,6 @@ struct Point {
   int64_t x, y;  // sub-pixels
 };
 
-// Positive when o -> a -> b turns clockwise on screen (y down).
 int64_t Cross(const Point& o, const Point& a, const Point& b) {
   return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
@@ -154,129 +151,51 @@ struct Edge {
   int64_t At(int64_t row) const { return x + (row - first) * step; }
 };
 
-// A triangle or a quad, corners clockwise on screen.
-struct Piece {
-  const SDL_Vertex* v[4];
-  Point p[4];
-  int n = 0;
-
-  enum class Shape { Ready, Empty, NotConvex };
-  // NotConvex for four corners that do not all turn the same way.
-  Shape Setup(std::span<const SDL_Vertex* const> corners) {
-    n = int(corners.size());
-    for (int k = 0; k < n; ++k) {
-      v[k] = corners[size_t(k)];
-      const SDL_FPoint at = v[k]->position;
-      // Also false for NaN.
-      if (!(std::abs(at.x) < Rasterizer::kMaxCoordinate &&
-            std::abs(at.y) < Rasterizer::kMaxCoordinate))
-        return Shape::Empty;
-      p[k] = {Snap(at.x), Snap(at.y)};
-    }
-    const int64_t area = Cross(p[0], p[1], p[2]);
-    if (n == 4) {
-      const int64_t turns[3] = {Cross(p[1], p[2], p[3]), Cross(p[2], p[3], p[0]),
-                                Cross(p[3], p[0], p[1])};
-      for (int64_t turn : turns)
-        if (turn == 0 || (turn < 0) != (area < 0)) return Shape::NotConvex;
-    }
-    if (area == 0) return n == 4 ? Shape::NotConvex : Shape::Empty;
-    if (area < 0) {  // one winding from here on
-      std::reverse(v + 1, v + n);
-      std::reverse(p + 1, p + n);
-    }
-    return Shape::Ready;
-  }
-};
-
-// A polygon whose sides, from its top corner down to its bottom one, both run downwards: each
-// row meets it in one run of pixels. Corners clockwise on screen (y down).
+// A convex polygon of three or four corners, ready to walk.
 struct Polygon {
-  static constexpr int kMaxCorners = 48;
-  const SDL_Vertex* v[kMaxCorners];
+  static constexpr int kMaxCorners = 4;
+  const SDL_Vertex* v[kMaxCorners];  // clockwise on screen (y down)
   Point p[kMaxCorners];
   int n = 0;
-  int grown = 0;  // the corner added last: pieces to join come next to it
-  // A triangle of the first piece, for spreading colours: its vertices, positions as rasterised
-  // and twice its (positive) area, pixels.
-  const SDL_Vertex* ref[3];
-  double x[3], y[3];
-  double area2 = 0;
-  // Set by Prepare.
   int top = 0, bottom = 0;  // corners with the least and the most y
   int x0 = 0, y0 = 0;       // first column (of the clip) and first row drawn
   int x1 = 0, y1 = 0;       // past the last column and row
+  // Corner positions as rasterised, and twice the (positive) area of the first three, pixels:
+  // for spreading colours.
+  double x[kMaxCorners], y[kMaxCorners];
+  double area2 = 0;
 
-  void Start(const Piece& piece) {
-    n = piece.n;
-    std::copy(piece.v, piece.v + n, v);
-    std::copy(piece.p, piece.p + n, p);
-    grown = n - 1;
-    for (int k = 0; k < 3; ++k) {
-      ref[k] = piece.v[k];
-      x[k] = double(piece.p[k].x) / double(kSub);
-      y[k] = double(piece.p[k].y) / double(kSub);
-    }
-    area2 = double(Cross(piece.p[0], piece.p[1], piece.p[2])) / double(kSub * kSub);
-  }
-  // Takes `piece` in if it shares an edge next to the last growth and the sides still run down.
-  bool Join(const Piece& piece);
-  // False when no pixel is inside `clip`.
-  bool Prepare(const SDL_Rect& clip);
+  // Split: four corners that cannot make one polygon (not convex, or a corner out of range),
+  // to be drawn as their two triangles.
+  enum class Shape { Ready, Empty, Split };
+  Shape Setup(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip);
 };
 
-// Whether a -> b -> c turns no more than a hair's breadth the wrong way: rounding to the
-// sub-pixel grid bends the painter's straight edges by that much.
-bool NearlyConvex(const Point& a, const Point& b, const Point& c) {
-  const int64_t turn = Cross(a, b, c);
-  if (turn > 0) return true;
-  // Straight on (not back), or all but.
-  if ((b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) <= 0) return false;
-  const double l1 = std::hypot(double(b.x - a.x), double(b.y - a.y));
-  const double l2 = std::hypot(double(c.x - b.x), double(c.y - b.y));
-  return double(-turn) <= l1 * l2 / 1024;
-}
-
-bool Polygon::Join(const Piece& piece) {
-  const int added = piece.n - 2;
-  if (n + added > kMaxCorners) return false;
-  for (int e = 0; e < piece.n; ++e) {
-    // The piece's edge a -> b is the polygon's b -> a, found round the last growth.
-    const SDL_Vertex* a = piece.v[e];
-    const SDL_Vertex* b = piece.v[(e + 1) % piece.n];
-    for (int d = -2; d <= 1; ++d) {
-      const int k = (grown + d + 2 * n) % n, next = (k + 1) % n;
-      if (v[k] != b || v[next] != a) continue;
-      const Point& pb = p[k];
-      const Point& pa = p[next];
-      if (pa.y == pb.y) return false;
-      // The piece's corners from b round to a replace the edge, running the same way.
-      const bool down = pa.y > pb.y;
-      Point chain[4];
-      const SDL_Vertex* corners[2];
-      for (int j = 0; j < added; ++j) {
-        const int at = (e + 2 + j) % piece.n;
-        chain[j + 1] = piece.p[at];
-        corners[j] = piece.v[at];
-      }
-      chain[0] = pb, chain[added + 1] = pa;
-      for (int j = 0; j <= added; ++j)
-        if (down ? chain[j + 1].y < chain[j].y : chain[j + 1].y > chain[j].y) return false;
-      if (!NearlyConvex(p[(k + n - 1) % n], pb, chain[1]) ||
-          !NearlyConvex(chain[added], pa, p[(next + 1) % n]))
-        return false;
-      std::copy_backward(v + next, v + n, v + n + added);
-      std::copy_backward(p + next, p + n, p + n + added);
-      for (int j = 0; j < added; ++j) v[next + j] = corners[j], p[next + j] = chain[j + 1];
-      n += added;
-      grown = next + added - 1;
-      return true;
-    }
+Polygon::Shape Polygon::Setup(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip) {
+  n = int(corners.size());
+  for (int k = 0; k < n; ++k) {
+    v[k] = corners[size_t(k)];
+    const SDL_FPoint at = v[k]->position;
+    // Also false for NaN.
+    if (!(std::abs(at.x) < Rasterizer::kMaxCoordinate &&
+          std::abs(at.y) < Rasterizer::kMaxCoordinate))
+      return n == 4 ? Shape::Split : Shape::Empty;
+    p[k] = {Snap(at.x), Snap(at.y)};
   }
-  return false;
-}
-
-bool Polygon::Prepare(const SDL_Rect& clip) {
+  int64_t area = Cross(p[0], p[1], p[2]);
+  if (n == 4) {
+    // Every corner turns the same way, none straight.
+    const int64_t turns[3] = {Cross(p[1], p[2], p[3]), Cross(p[2], p[3], p[0]),
+                              Cross(p[3], p[0], p[1])};
+    for (int64_t turn : turns)
+      if (turn == 0 || (turn < 0) != (area < 0)) return Shape::Split;
+  }
+  if (area == 0) return n == 4 ? Shape::Split : Shape::Empty;
+  if (area < 0) {  // one winding from here on
+    std::reverse(v + 1, v + n);
+    std::reverse(p + 1, p + n);
+    area = -area;
+  }
   top = bottom = 0;
   int64_t minX = p[0].x, maxX = p[0].x;
   for (int k = 1; k < n; ++k) {
@@ -288,7 +207,14 @@ bool Polygon::Prepare(const SDL_Rect& clip) {
   y1 = int(std::min<int64_t>(RowAtOrBelow(p[bottom].y), int64_t(clip.y) + clip.h));
   x0 = int(std::max<int64_t>(-((kHalf - minX) >> kSubBits), clip.x));
   x1 = int(std::min<int64_t>(((maxX - kHalf) >> kSubBits) + 1, int64_t(clip.x) + clip.w));
-  return y0 < y1 && x0 < x1;
+  if (y0 >= y1 || x0 >= x1) return Shape::Empty;
+
+  for (int k = 0; k < n; ++k) {
+    x[k] = double(p[k].x) / double(kSub);
+    y[k] = double(p[k].y) / double(kSub);
+  }
+  area2 = double(area) / double(kSub * kSub);
+  return Shape::Ready;
 }
 
 // One side of a polygon, from its top corner down to its bottom one: clockwise (+1) for the
@@ -359,6 +285,13 @@ struct Plane {
   }
   int64_t At(int x) const { return row + dx * (x - x0); }
   void NextRow() { row += dy; }
+  // Whether the plane passes within `tolerance` of `f` at the polygon's fourth corner (before
+  // the first NextRow).
+  bool Fits(const Polygon& t, double f, double tolerance) const {
+    const double at = double(row - (1 << (kFixBits - 1))) + double(dx) * (t.x[3] - t.x0 - 0.5) +
+                      double(dy) * (t.y[3] - t.y0 - 0.5);
+    return std::abs(at / kFix - f) <= tolerance;
+  }
 };
 
 // The four colour channels spread over a triangle, in a pixel's byte order (b, g, r, a), as
@@ -377,7 +310,7 @@ struct ColorPlanes {
     const double inv = kFix / t.area2;
     const double k1x = by * inv, k2x = -ay * inv, k1y = -bx * inv, k2y = ax * inv;
     const double cx = t.x0 + 0.5 - t.x[0], cy = t.y0 + 0.5 - t.y[0];
-    const SDL_Color &c0 = t.ref[0]->color, &c1 = t.ref[1]->color, &c2 = t.ref[2]->color;
+    const SDL_Color &c0 = t.v[0]->color, &c1 = t.v[1]->color, &c2 = t.v[2]->color;
     const double f0[4] = {double(c0.b), double(c0.g), double(c0.r), double(c0.a)};
     const double f1[4] = {double(c1.b), double(c1.g), double(c1.r), double(c1.a)};
     const double f2[4] = {double(c2.b), double(c2.g), double(c2.r), double(c2.a)};
@@ -393,6 +326,17 @@ struct ColorPlanes {
   void NextRow() {
     for (int k = 0; k < 4; ++k) at[k] += dy[k];
   }
+  // Whether the fourth corner's colour is within a step of where the planes put it.
+  bool Fits(const Polygon& t) const {
+    const SDL_Color c = t.v[3]->color;
+    const double f[4] = {double(c.b), double(c.g), double(c.r), double(c.a)};
+    for (int k = 0; k < 4; ++k) {
+      const double value = double(at[k]) - kFix / 2 + double(dx[k]) * (t.x[3] - x0 - 0.5) +
+                           double(dy[k]) * (t.y[3] - t.y0 - 0.5);
+      if (std::abs(value / kFix - f[k]) > 1.0) return false;
+    }
+    return true;
+  }
 };
 
 // ---- two pixels at a time ------------------------------------------------------------------
@@ -404,8 +348,8 @@ struct ColorPlanes {
 
 using Lanes = __m128i;
 
-// Pixels are read and written one by one: neighbouring spans of thin polygons were often written
-// just before, and a wider read over two earlier writes would stall until they land.
+// Pixels are read and written one by one: the neighbouring spans of thin polygons were often
+// written just before, and a wider read over two such writes has to wait for both.
 Lanes PairOf(uint32_t first, uint32_t second) {
   return _mm_unpacklo_epi8(
       _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(first)), _mm_cvtsi32_si128(int(second))),
@@ -677,151 +621,6 @@ struct TexturedSpan {
   }
 };
 
-// The colours a polygon may take in: one colour, or values on one plane through its first
-// piece's corners (within a step, as the painter rounds them to bytes).
-class Shading {
- public:
-  void Start(const Piece& piece) {
-    color_ = piece.v[0]->color;
-    flat_ = true, opaque_ = true;
-    Add(piece);
-    if (flat_) return;
-    // Corner c = a + s (b - a) + t (c - a): (s, t) from the inverse of [b - a, c - a].
-    const Point &a = piece.p[0], &b = piece.p[1], &c = piece.p[2];
-    const double bx = double(b.x - a.x), by = double(b.y - a.y);
-    const double cx = double(c.x - a.x), cy = double(c.y - a.y);
-    const double det = bx * cy - by * cx;
-    origin_ = a;
-    inverse_[0] = cy / det, inverse_[1] = -cx / det, inverse_[2] = -by / det,
-    inverse_[3] = bx / det;
-    for (int k = 0; k < 3; ++k) corner_[k] = piece.v[k]->color;
-  }
-  // Whether `piece` takes the same colours.
-  bool Takes(const Piece& piece) const {
-    for (int k = 0; k < piece.n; ++k)
-      if (flat_ ? !SameColor(piece.v[k]->color, color_) : !Fits(piece.p[k], piece.v[k]->color))
-        return false;
-    return true;
-  }
-  void Add(const Piece& piece) {
-    for (int k = 0; k < piece.n; ++k) {
-      flat_ = flat_ && SameColor(piece.v[k]->color, color_);
-      opaque_ = opaque_ && piece.v[k]->color.a == 255;
-    }
-  }
-  bool flat() const { return flat_; }
-  bool opaque() const { return opaque_; }
-  SDL_Color color() const { return color_; }
-
- private:
-  bool Fits(const Point& at, SDL_Color c) const {
-    const double x = double(at.x - origin_.x), y = double(at.y - origin_.y);
-    const double s = inverse_[0] * x + inverse_[1] * y, t = inverse_[2] * x + inverse_[3] * y;
-    for (Uint8 SDL_Color::*channel : {&SDL_Color::r, &SDL_Color::g, &SDL_Color::b, &SDL_Color::a}) {
-      const double f0 = corner_[0].*channel;
-      const double f = f0 + s * (corner_[1].*channel - f0) + t * (corner_[2].*channel - f0);
-      if (std::abs(f - c.*channel) > 1.0) return false;
-    }
-    return true;
-  }
-
-  SDL_Color color_{};
-  bool flat_ = true, opaque_ = true;
-  Point origin_{};
-  double inverse_[4] = {};
-  SDL_Color corner_[3] = {};
-};
-
-// Whether a quad's fourth corner has the colour and texture coordinate that the plane through
-// the other three gives it: then one plane shades it as its two triangles would be.
-bool OnePlane(const Piece& q, const ArgbView* texture) {
-  Shading shading;
-  Piece first = q;
-  first.n = 3;
-  shading.Start(first);
-  Piece last = q;
-  last.v[0] = q.v[3], last.p[0] = q.p[3], last.n = 1;
-  if (!shading.Takes(last)) return false;
-  if (!texture) return true;
-  // The same for texture coordinates, in texels.
-  const double bx = double(q.p[1].x - q.p[0].x), by = double(q.p[1].y - q.p[0].y);
-  const double cx = double(q.p[2].x - q.p[0].x), cy = double(q.p[2].y - q.p[0].y);
-  const double dx = double(q.p[3].x - q.p[0].x), dy = double(q.p[3].y - q.p[0].y);
-  const double det = bx * cy - by * cx;
-  const double s = (dx * cy - dy * cx) / det, t = (bx * dy - by * dx) / det;
-  constexpr double kTexels = 1.0 / 64;
-  for (float SDL_FPoint::*axis : {&SDL_FPoint::x, &SDL_FPoint::y}) {
-    const double size = axis == &SDL_FPoint::x ? texture->width : texture->height;
-    const double f0 = q.v[0]->tex_coord.*axis * size;
-    const double f =
-        f0 + s * (q.v[1]->tex_coord.*axis * size - f0) + t * (q.v[2]->tex_coord.*axis * size - f0);
-    if (std::abs(f - q.v[3]->tex_coord.*axis * size) > kTexels) return false;
-  }
-  return true;
-}
-
-bool Invisible(const Piece& piece) {
-  for (int k = 0; k < piece.n; ++k)
-    if (piece.v[k]->color.a != 0) return false;
-  return true;
-}
-
-void DrawPolygon(const ArgbImage& target, const SDL_Rect& clip, Polygon& t, const Shading& shading,
-                 const ArgbView* texture, Rasterizer::Mode mode, Rasterizer::Filter filter) {
-  using Mode = Rasterizer::Mode;
-  if (!t.Prepare(clip)) return;
-  const bool flat = shading.flat();
-  const SDL_Color first = shading.color();
-  // Opaque colours blend as a copy.
-  const bool copy = mode == Mode::Copy || (!texture && shading.opaque());
-  const ColorPlanes planes = flat ? ColorPlanes{} : ColorPlanes(t);
-  if (!texture) {
-    if (flat && copy) {
-      Walk(target, t, SolidCopy{Argb(first)});
-    } else if (flat) {
-      Walk(target, t, SolidBlend{Argb(first)});
-    } else if (copy) {
-      Walk(target, t, ShadedSpan<Mode::Copy>{planes});
-    } else {
-      Walk(target, t, ShadedSpan<Mode::Blend>{planes});
-    }
-    return;
-  }
-
-  for (int k = 0; k < t.n; ++k)
-    if (!std::isfinite(t.v[k]->tex_coord.x) || !std::isfinite(t.v[k]->tex_coord.y)) return;
-  auto texels = [&](float SDL_FPoint::*axis, int size) {
-    return Plane(t, double(t.ref[0]->tex_coord.*axis) * size,
-                 double(t.ref[1]->tex_coord.*axis) * size, double(t.ref[2]->tex_coord.*axis) * size,
-                 kMaxTexelStep);
-  };
-  const Plane u = texels(&SDL_FPoint::x, texture->width);
-  const Plane v = texels(&SDL_FPoint::y, texture->height);
-  // Drawn texel for pixel, a smooth filter would only blur: SDL too copies such images as they
-  // are.
-  constexpr int64_t kOne = int64_t(1) << kFixBits;
-  if (std::abs(u.dx - kOne) <= 1 && std::abs(u.dy) <= 1 && std::abs(v.dx) <= 1 &&
-      std::abs(v.dy - kOne) <= 1)
-    filter = Rasterizer::Filter::Nearest;
-  auto draw = [&](auto sample) {
-    using Sample = decltype(sample);
-    if (flat && copy) {
-      Walk(target, t, TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first});
-    } else if (flat) {
-      Walk(target, t, TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first});
-    } else if (copy) {
-      Walk(target, t, TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first});
-    } else {
-      Walk(target, t, TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first});
-    }
-  };
-  if (filter == Rasterizer::Filter::Linear) {
-    draw(LinearSample(texture));
-  } else {
-    draw(NearestSample(texture));
-  }
-}
-
 }  // namespace
 
 // ---- the rasteriser ------------------------------------------------------------------------
@@ -850,42 +649,95 @@ void Rasterizer::DrawTriangles(std::span<const SDL_Vertex> vertices, std::span<c
     const int k = indices[i];
     return k >= 0 && size_t(k) < vertices.size() ? &vertices[size_t(k)] : nullptr;
   };
-  Polygon polygon;
-  Shading shading;
-  bool open = false;
-  auto flush = [&] {
-    if (open) DrawPolygon(target_, bounds_, polygon, shading, texture, mode, filter);
-    open = false;
-  };
-  auto add = [&](const Piece& piece) {
-    if (mode == Mode::Blend && Invisible(piece)) return;
-    // Textured pieces stay apart: joining them would take a plane check of their own.
-    if (open && !texture && shading.Takes(piece) && polygon.Join(piece)) {
-      shading.Add(piece);
-      return;
-    }
-    flush();
-    polygon.Start(piece);
-    shading.Start(piece);
-    open = true;
-  };
   for (size_t i = 0; i + 2 < indices.size(); i += 3) {
     const SDL_Vertex* corners[4] = {vertex(i), vertex(i + 1), vertex(i + 2), nullptr};
     if (!corners[0] || !corners[1] || !corners[2]) continue;
     // A quad as the painter makes them: (a, b, c), then (a, c, d).
-    if (i + 5 < indices.size() && indices[i + 3] == indices[i] &&
-        indices[i + 4] == indices[i + 2] && (corners[3] = vertex(i + 5))) {
-      Piece quad;
-      if (quad.Setup(corners) == Piece::Shape::Ready && OnePlane(quad, texture)) {
-        add(quad);
-        i += 3;
-        continue;
-      }
+    const bool quad = i + 5 < indices.size() && indices[i + 3] == indices[i] &&
+                      indices[i + 4] == indices[i + 2] && (corners[3] = vertex(i + 5));
+    if (quad && Draw(corners, texture, mode, filter)) {
+      i += 3;
+      continue;
     }
-    Piece triangle;
-    if (triangle.Setup(std::span(corners, 3)) == Piece::Shape::Ready) add(triangle);
+    Draw(std::span(corners, 3), texture, mode, filter);
   }
-  flush();
+}
+
+bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView* texture,
+                      Mode mode, Filter filter) {
+  const SDL_Color first = corners[0]->color;
+  bool clear = true, opaque = true, flat = true;
+  for (const SDL_Vertex* c : corners) {
+    clear = clear && c->color.a == 0;
+    opaque = opaque && c->color.a == 255;
+    flat = flat && SameColor(c->color, first);
+  }
+  const bool blend = mode == Mode::Blend;
+  if (blend && clear) return true;  // invisible
+  Polygon t;
+  const bool quad = corners.size() == 4;
+  switch (t.Setup(corners, bounds_)) {
+    case Polygon::Shape::Split:
+      return false;
+    case Polygon::Shape::Empty:
+      return true;
+    case Polygon::Shape::Ready:
+      break;
+  }
+  // Opaque colours blend as a copy.
+  const bool copy = !blend || (!texture && opaque);
+  const ColorPlanes planes = flat ? ColorPlanes{} : ColorPlanes(t);
+  // A quad's two triangles would each have had a plane of their own.
+  if (quad && !flat && !planes.Fits(t)) return false;
+  if (!texture) {
+    if (flat && copy) {
+      Walk(target_, t, SolidCopy{Argb(first)});
+    } else if (flat) {
+      Walk(target_, t, SolidBlend{Argb(first)});
+    } else if (copy) {
+      Walk(target_, t, ShadedSpan<Mode::Copy>{planes});
+    } else {
+      Walk(target_, t, ShadedSpan<Mode::Blend>{planes});
+    }
+    return true;
+  }
+
+  for (const SDL_Vertex* p : corners)
+    if (!std::isfinite(p->tex_coord.x) || !std::isfinite(p->tex_coord.y)) return true;
+  auto texels = [&](float SDL_FPoint::*axis, int size) {
+    return Plane(t, double(t.v[0]->tex_coord.*axis) * size, double(t.v[1]->tex_coord.*axis) * size,
+                 double(t.v[2]->tex_coord.*axis) * size, kMaxTexelStep);
+  };
+  const Plane u = texels(&SDL_FPoint::x, texture->width);
+  const Plane v = texels(&SDL_FPoint::y, texture->height);
+  constexpr double kTexels = 1.0 / 64;
+  if (quad && (!u.Fits(t, double(t.v[3]->tex_coord.x) * texture->width, kTexels) ||
+               !v.Fits(t, double(t.v[3]->tex_coord.y) * texture->height, kTexels)))
+    return false;
+  // An image drawn texel for pixel would only be blurred by a smooth filter: SDL too copies
+  // such images as they are.
+  constexpr int64_t kOne = int64_t(1) << kFixBits;
+  if (std::abs(u.dx - kOne) <= 1 && std::abs(u.dy) <= 1 && std::abs(v.dx) <= 1 &&
+      std::abs(v.dy - kOne) <= 1)
+    filter = Filter::Nearest;
+  auto draw = [&](auto sample) {
+    using Sample = decltype(sample);
+    if (flat && copy) {
+      Walk(target_, t, TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first});
+    } else if (flat) {
+      Walk(target_, t, TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first});
+    } else if (copy) {
+      Walk(target_, t, TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first});
+    } else {
+      Walk(target_, t, TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first});
+    }
+  };
+  if (filter == Filter::Linear) {
+    draw(LinearSample(texture));
+  } else {
+    draw(NearestSample(texture));
+  }
+  return true;
 }
 
 }  // namespace ink

@@ -9,11 +9,15 @@
 //   - textures are sampled at the nearest texel, or between the four nearest ones (bilinear,
 //     for textures whose scale mode is linear, as SDL does when it stretches a rectangle), with
 //     coordinates clamped to the edge, and multiplied by the vertex colour;
-//   - a pixel is drawn when its centre is inside the triangle. Centres exactly on an edge follow
-//     the top-left rule, so triangles sharing an edge neither blend a pixel twice nor leave a
-//     crack. Positions keep 1/256 of a pixel (SDL rounds them to whole pixels).
-// Triangles are walked row by row with exact integer edge stepping; flat-coloured spans are
-// filled or blended as a whole.
+//   - a pixel is drawn when its centre is inside the triangle; a centre right on an edge goes to
+//     the triangle on its right (or, on a flat edge, below), so triangles sharing an edge
+//     neither blend a pixel twice nor leave a crack. Positions keep 1/256 of a pixel (SDL
+//     rounds them to whole pixels).
+// Each edge's crossing of every row is stepped in fixed point from the edge's ends alone, so both
+// triangles of a shared edge see the same crossings. Two triangles (a, b, c), (a, c, d) forming
+// a convex quad whose colours lie in one plane (the painter's bands are such quads) are walked
+// as one polygon; flat-coloured rows are filled or blended as a whole, shaded ones two pixels at
+// a time (SSE2 where there is).
 
 #include <SDL.h>
 
@@ -56,6 +60,11 @@ class Rasterizer {
                      const ArgbView* texture, Mode mode, Filter filter = Filter::Nearest);
 
  private:
+  // False (drawing nothing) for four corners that make no convex polygon, or whose colours or
+  // texture coordinates do not lie in one plane: those are drawn as two triangles.
+  bool Draw(std::span<const SDL_Vertex* const> corners, const ArgbView* texture, Mode mode,
+            Filter filter);
+
   ArgbImage target_;
   SDL_Rect bounds_{0, 0, 0, 0};  // the clip within the target
 };

@@ -94,6 +94,27 @@ void UISprite::Draw(UIDrawContext& context) {
 void UISprite::DrawShape(UIDrawContext& context) {
   ShapeSpec params{localRect(),   cornerRadius,          context.color, look,
                    pressedLook(), context.pixelsPerUnit, &context.style};
+  const ShapeKey key{shape,
+                     params.rect.min,
+                     params.rect.max,
+                     cornerRadius,
+                     params.pixelsPerUnit,
+                     fillAmount_,
+                     params.color,
+                     look,
+                     params.pressed,
+                     clockwise,
+                     params.style,
+                     flip,
+                     spriteType,
+                     fillDirection,
+                     fillOrigin};
+  if (haveBuilt_ && key == built_) {
+    DrawLayers(context);
+    return;
+  }
+  built_ = key;
+  haveBuilt_ = true;
   layers_.clear();
   if (!BuildShape(shape, params, layers_)) {
     if (reportedShape_ != shape) {

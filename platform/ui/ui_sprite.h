@@ -69,6 +69,24 @@ class UISprite : public Widget, public FillTarget {
   std::string reportedShape_;  // an unknown shape is reported once
   std::vector<ShapeLayer> layers_;
   std::vector<Vector2> cut_;
+  // What layers_ were built from: a sprite that did not change is not rebuilt (no allocations
+  // in a steady frame).
+  struct ShapeKey {
+    std::string shape;
+    Vector2 rectMin{0, 0}, rectMax{0, 0};
+    float cornerRadius = 0, pixelsPerUnit = 0, fillAmount = 0;
+    Color color;
+    UILook look = UILook::Plain;
+    bool pressed = false, clockwise = true;
+    const UIStyle* style = nullptr;
+    UIFlip flip = UIFlip::None;
+    UISpriteType spriteType = UISpriteType::Simple;
+    UIFillDirection fillDirection = UIFillDirection::Horizontal;
+    UIFillOrigin fillOrigin = UIFillOrigin::Left;
+    bool operator==(const ShapeKey&) const = default;
+  };
+  ShapeKey built_;
+  bool haveBuilt_ = false;
 };
 
 class UITexture : public Widget {

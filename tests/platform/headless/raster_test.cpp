@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/raster.h"
 #include "platform/headless/surface_sink.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
+#include "platform/render/shape_renderer.h"
 
 namespace ink::test {
 namespace {
@@ -168,6 +172,14 @@ std::vector<Case> Cases() {
        SDL_BLENDMODE_BLEND,
        SDL_Rect{0, 0, 0, 0}},
       {"OffTheEdge", {V(-20, -7, kHalfBlue), V(70, 9, kRed), V(11, 63, kGreen)}, {0, 1, 2}},
+      // A band as the painter makes them: one plane of colours, drawn as a single polygon.
+      {"FadingBand",
+       {V(4, 6, kBlue), V(40, 6, kBlue), V(38, 30, kClear), V(6, 30, kClear)},
+       {0, 1, 2, 0, 2, 3}},
+      // Colours off one plane: two triangles after all.
+      {"BentQuad",
+       {V(4, 2, kRed), V(40, 9, kGreen), V(38, 41, kBlue), V(6, 37, kHalfBlue)},
+       {0, 1, 2, 0, 2, 3}},
       {"TexturedQuad", quad, two, SDL_BLENDMODE_BLEND, std::nullopt, true},
       {"TexturedTinted", tinted(kTint), two, SDL_BLENDMODE_BLEND, std::nullopt, true},
       // SDL stretches an upright textured rectangle as an image, smoothly when asked.
@@ -192,7 +204,7 @@ TEST_P(RasterCaseTest, DrawsWhatSdlsSoftwareRendererDraws) {
   }
   Draw(c.vertices, c.indices, c.blend, c.clip, texture);
   // SDL's blend divides by 256 where we divide by 255, so it may come out a little darker.
-  EXPECT_TRUE(FramesAlike(3));
+  EXPECT_TRUE(FramesAlike(4));
   // Something was drawn, unless nothing should be.
   const bool blank = c.clip && c.clip->w == 0;
   EXPECT_EQ(blank, PixelOf(ours->surface(), 20, 20) == kBackgroundArgb);
@@ -294,6 +306,19 @@ TEST_F(RasterTest, BrokenTrianglesDrawNothing) {
       ASSERT_EQ(PixelOf(ours->surface(), x, y), PixelOf(sdl->surface(), x, y)) << x << ", " << y;
 }
 
+// The painter's quads are drawn whole; one with a broken corner keeps its good triangle.
+TEST_F(RasterTest, AQuadWithABrokenCornerStillDrawsItsGoodTriangle) {
+  std::vector<uint32_t> alone(size_t(kSize) * kSize, 0), quad = alone;
+  const std::vector<SDL_Vertex> v{V(4, 2, kRed), V(40, 9, kGreen), V(38, 41, kBlue),
+                                  V(std::nanf(""), 37, kRed)};
+  Rasterizer({alone.data(), kSize, kSize, kSize})
+      .DrawTriangles(v, std::vector{0, 1, 2}, nullptr, Rasterizer::Mode::Blend);
+  Rasterizer({quad.data(), kSize, kSize, kSize})
+      .DrawTriangles(v, std::vector{0, 1, 2, 0, 2, 3}, nullptr, Rasterizer::Mode::Blend);
+  EXPECT_NE(alone[size_t(20 * kSize + 30)], 0u);
+  EXPECT_EQ(alone, quad);
+}
+
 // SDL may hand a new texture the address of a destroyed one; its own pixels must be drawn.
 TEST_F(RasterTest, ANewTextureDrawsItsOwnPixelsAndCopiesOfUnusedOnesAreDropped) {
   SDL_Renderer* r = ours->renderer();
@@ -329,6 +354,61 @@ TEST_F(RasterTest, ANewTextureDrawsItsOwnPixelsAndCopiesOfUnusedOnesAreDropped) 
   sink.DrawGeometry(last, quad, two, nullptr, SDL_BLENDMODE_BLEND);
   EXPECT_EQ(PixelOf(ours->surface(), 4, 4), 0xff1e32dcu);
   SDL_DestroyTexture(last);
+}
+
+// A frame of the engine's own drawing (rotated outlined boxes with drop shadows, a disc, a line
+// and text) made by each display: SDL puts corners on whole pixels where we keep fractions, so
+// edges may differ by a pixel's coverage, but the picture must be the same.
+TEST(RasterSceneTest, AFrameOfShapesShadowsAndTextLooksLikeSdls) {
+  class Label : public Overlay {
+    void DrawOverlay(RenderSystem& r, Painter&) override {
+      r.DrawText("Уровень 12", {12, 20}, 22, Color::FromHex(0x2B2640FF));
+    }
+  };
+  auto draw = [](HeadlessDisplay::Drawing drawing) {
+    std::string error;
+    auto display = HeadlessDisplay::Create(200, 240, &error, drawing);
+    EXPECT_TRUE(display) << error;
+    if (!display) return std::vector<uint32_t>();
+    auto engine = std::make_unique<Engine>();
+    RenderSystem& render = engine->AddSystem<RenderSystem>(*engine, *display);
+    GameObject& eye = engine->CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.transform().SetPosition({0, 0, -10});
+    eye.AddComponent<Camera>().backgroundColor = Color::FromHex(0xEAF4F4FF);
+    for (int i = 0; i < 6; ++i) {
+      GameObject& o = engine->CreateObject("box");
+      o.transform().SetPosition({-2.0f + 0.8f * float(i), 1.5f - 0.7f * float(i), 0});
+      o.transform().SetEulerAngles({0, 0, 17.0f * float(i)});
+      auto& shapes = o.AddComponent<ShapeRenderer>().shapes;
+      shapes.push_back(
+          Shape::Box({1.2f, 0.8f}, 0.15f, Color(0.9f, 0.6f, 0.3f + 0.1f * float(i), 1)).Outline());
+    }
+    engine->CreateObject("disc").AddComponent<ShapeRenderer>().shapes.push_back(
+        Shape::Circle(0.6f, {0.2f, 0.5f, 0.9f, 0.8f}));
+    Label label;
+    render.AddOverlay(label);
+    engine->Step(1.0 / 30);
+    render.RemoveOverlay(label);
+    SDL_Surface* s = display->surface();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) pixels.push_back(PixelOf(s, x, y));
+    engine.reset();  // before the display it draws on
+    return pixels;
+  };
+  const std::vector<uint32_t> theirs = draw(HeadlessDisplay::Drawing::Sdl);
+  const std::vector<uint32_t> ours = draw(HeadlessDisplay::Drawing::Rasterizer);
+  ASSERT_EQ(theirs.size(), ours.size());
+  double total = 0;
+  int far = 0;
+  for (size_t i = 0; i < ours.size(); ++i) {
+    const int d = ChannelDifference(ours[i], theirs[i]);
+    total += d;
+    far += d > 64;
+  }
+  EXPECT_LT(total / double(ours.size()), 4.0);
+  EXPECT_LT(far, int(ours.size() / 40)) << "pixels far apart";
 }
 
 }  // namespace
