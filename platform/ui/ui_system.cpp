@@ -120,7 +120,7 @@ void UISystem::Layout() {
 
 void UISystem::LayoutRoot(UIRoot& root, std::vector<DrawItem>& out) {
   items_.clear();
-  nodes_.clear();
+  nodeCount_ = 0;  // nodes keep their lists' storage from frame to frame
   const PixelSize s = root.screen();
   std::optional<ScreenRect> clip;
   if (root.clipping) clip = ScreenRect{0, 0, float(s.width), float(s.height)};
@@ -132,32 +132,44 @@ void UISystem::LayoutRoot(UIRoot& root, std::vector<DrawItem>& out) {
 int UISystem::VisitObject(GameObject& object, const Visit& at, bool isRoot) {
   if (!object.activeInHierarchy()) return -1;
   if (!isRoot && object.GetComponent<UIRoot>()) return -1;  // a root of its own
-  const std::vector<Widget*> widgets = object.GetComponents<Widget>();
+  // The object's widgets, without building a list each frame.
+  auto widgets = [&object](auto&& f) {
+    for (const auto& c : object.components())
+      if (auto* w = dynamic_cast<Widget*>(c.get()); w && c->alive()) f(w);
+  };
   Panel* panel = nullptr;
   const Widget* first = nullptr;
   float alpha = at.alpha;
-  for (Widget* w : widgets) {
+  bool hidden = false;
+  widgets([&](Widget* w) {
+    if (hidden) return;
     if (auto* p = dynamic_cast<Panel*>(w); p && !panel) {
-      if (!p->enabled()) return -1;  // a disabled panel hides all it holds
+      if (!p->enabled()) {  // a disabled panel hides all it holds
+        hidden = true;
+        return;
+      }
       panel = p;
     }
-    if (!w->enabled()) continue;
+    if (!w->enabled()) return;
     if (!isRoot) w->ApplyAnchors(at.parentWidget);
     w->UpdateLayout(*this);
     alpha *= w->alpha;
     if (!first) first = w;
-  }
+  });
+  if (hidden) return -1;
 
   const glm::mat4 m = isRoot ? at.matrix : at.matrix * object.transform().localMatrix();
   std::optional<ScreenRect> clip = at.clip;
   if (panel && panel->clipping && !isRoot)
     clip = Intersect(clip, BoundsOf(m, panel->localCorners()));
-  const int node = int(nodes_.size());
-  nodes_.push_back({first ? first->depth : 0, {}});
+  const int node = nodeCount_++;
+  if (size_t(node) == nodes_.size()) nodes_.emplace_back();
+  nodes_[size_t(node)].depth = first ? first->depth : 0;
+  nodes_[size_t(node)].entries.clear();
 
   const bool target = HasPointerHandler(object);
-  for (Widget* w : widgets) {
-    if (!w->enabled()) continue;
+  widgets([&](Widget* w) {
+    if (!w->enabled()) return;
     w->finalAlpha_ = alpha;
     DrawItem item{w, m, glm::mat4(1), alpha, clip, w->localRect(), false};
     if ((target || w->raycastTarget) && std::abs(glm::determinant(glm::mat2(m))) > 1e-12f) {
@@ -169,7 +181,7 @@ int UISystem::VisitObject(GameObject& object, const Visit& at, bool isRoot) {
     const int depth = w == panel ? INT_MIN : w->depth - nodes_[size_t(node)].depth;
     nodes_[size_t(node)].entries.push_back({depth, int(items_.size()), -1});
     items_.push_back(std::move(item));
-  }
+  });
 
   const Vector2 carry = first ? first->ChildOffset(style_) : Vector2(0);
   const glm::mat4 childMatrix =

@@ -143,6 +143,7 @@ class UISystem : public EngineSystem, public Overlay {
   // Layout scratch, reused.
   std::vector<DrawItem> items_;
   std::vector<Node> nodes_;
+  int nodeCount_ = 0;  // nodes in use this frame
   std::vector<Vector2> points_;
 
   // Pointer state.
