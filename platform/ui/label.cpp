@@ -103,8 +103,8 @@ std::vector<std::string> WrapText(std::string_view text, float size, float maxWi
 Label::Key Label::CurrentKey() const {
   const bool ownWidth = overflow != UIOverflow::ResizeFreely;
   const bool ownHeight = ownWidth && overflow != UIOverflow::ResizeHeight;
-  return {text, fontSize, ownWidth ? width : 0, ownHeight ? height : 0, lineSpacing, overflow,
-          wrap, maxLines};
+  return {fontSize, ownWidth ? width : 0, ownHeight ? height : 0, lineSpacing, overflow, wrap,
+          maxLines};
 }
 
 Vector2 Label::Measure(FontMetrics& metrics, float size) const {
@@ -123,7 +123,7 @@ void Label::Fill(FontMetrics& metrics, float size, float maxWidth) {
 }
 
 void Label::Relayout(FontMetrics& metrics) {
-  if (hasLayout_ && CurrentKey() == laidOut_) return;
+  if (hasLayout_ && text == laidOutText_ && CurrentKey() == laidOut_) return;
   const float size = std::max(fontSize, 1.0f);
   const float wrapWidth = wrap ? std::max(width, 1.0f) : kUnlimited;
   switch (overflow) {
@@ -162,6 +162,7 @@ void Label::Relayout(FontMetrics& metrics) {
     }
   }
   laidOut_ = CurrentKey();
+  laidOutText_ = text;
   hasLayout_ = true;
 }
 

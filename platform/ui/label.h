@@ -64,8 +64,8 @@ class Label : public Widget {
   void Draw(UIDrawContext& context) override;
 
  private:
+  // What the layout depends on besides the text (kept apart so the check copies no string).
   struct Key {
-    std::string text;
     float fontSize, width, height, lineSpacing;
     UIOverflow overflow;
     bool wrap;
@@ -82,6 +82,7 @@ class Label : public Widget {
   float lineHeight_ = 0;
   Vector2 textSize_{0, 0};
   Key laidOut_{};
+  std::string laidOutText_;
   bool hasLayout_ = false;
 };
 

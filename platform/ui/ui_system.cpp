@@ -197,8 +197,14 @@ int UISystem::VisitObject(GameObject& object, const Visit& at, bool isRoot) {
 // Draws a node's entries by depth; ties keep their order, the object's own widgets first.
 void UISystem::Flatten(int node, std::vector<DrawItem>& out) {
   std::vector<Entry>& entries = nodes_[size_t(node)].entries;
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
+  // A stable insertion sort: the lists are short and mostly in order already, and unlike
+  // std::stable_sort it needs no scratch buffer each frame.
+  for (size_t i = 1; i < entries.size(); ++i) {
+    const Entry e = entries[i];
+    size_t j = i;
+    for (; j > 0 && entries[j - 1].depth > e.depth; --j) entries[j] = entries[j - 1];
+    entries[j] = e;
+  }
   for (const Entry& e : entries) {
     if (e.item >= 0) {
       out.push_back(std::move(items_[size_t(e.item)]));
