@@ -26,6 +26,17 @@ std::string Where(const Component& c) {
   return std::string(c.TypeName()) + " on '" + c.gameObject().Path() + "'";
 }
 
+// Where a new body starts: its object's placement, or the origin (with an error line) when
+// that placement is not finite.
+void StartPose(const Component& c, const char* what, Vector3& p, Quaternion& q) {
+  p = c.transform().position();
+  q = c.transform().rotation();
+  if (Finite(p) && Finite(q)) return;
+  Log::Error(Where(c) + ": the transform is not finite; the " + what + " starts at the origin");
+  p = Vector3(0);
+  q = kIdentity;
+}
+
 // A setting checked where it reaches Box2D: bad values are logged and replaced. With no `min`
 // any finite number will do.
 float Checked(const Component& c, const char* field, float value, float min, float fallback) {
@@ -322,14 +333,9 @@ void Physics2D::AddBody(Rigidbody2D& rb) {
   rb.index_ = bodies_.size();
   bodies_.push_back(&rb);
 
-  const Transform& t = rb.transform();
-  Vector3 p = t.position();
-  Quaternion q = t.rotation();
-  if (!Finite(p) || !Finite(q)) {
-    Log::Error(Where(rb) + ": the transform is not finite; the body starts at the origin");
-    p = Vector3(0);
-    q = kIdentity;
-  }
+  Vector3 p;
+  Quaternion q;
+  StartPose(rb, "body", p, q);
   b2BodyDef def;
   def.type = ToB2(rb.bodyType);
   def.position = b2Vec2(p.x, p.y);
@@ -417,14 +423,9 @@ void Physics2D::Attach(Collider2D& c) {
     return;
   }
   if (!rb) {
-    const Transform& t = c.transform();
-    Vector3 p = t.position();
-    Quaternion q = t.rotation();
-    if (!Finite(p) || !Finite(q)) {
-      Log::Error(Where(c) + ": the transform is not finite; the collider starts at the origin");
-      p = Vector3(0);
-      q = kIdentity;
-    }
+    Vector3 p;
+    Quaternion q;
+    StartPose(c, "collider", p, q);
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position = b2Vec2(p.x, p.y);

@@ -57,6 +57,16 @@ class ContainingPoint final : public b2QueryCallback {
   std::vector<Collider2D*>& out_;
 };
 
+// Every collider (passing the filter) that contains the point, into `out` (cleared first).
+void CollidersContaining(b2World& world, const QueryFilter& filter, const b2Vec2& p,
+                         std::vector<Collider2D*>& out) {
+  out.clear();
+  ContainingPoint containing(filter, p, out);
+  b2AABB box;
+  box.lowerBound = box.upperBound = p;
+  world.QueryAABB(&containing, box);
+}
+
 // Colliders with a fixture overlapping a circle, each once.
 class OverlappingCircle final : public b2QueryCallback {
  public:
@@ -164,11 +174,7 @@ RaycastHit2D Physics2D::Raycast(const Vector2& origin, const Vector2& direction,
   QueryFilter filter{layerMask, queriesHitTriggers};
 
   // Colliders the ray starts in: hit at once, or passed over entirely.
-  inside_.clear();
-  ContainingPoint containing(filter, B(origin), inside_);
-  b2AABB box;
-  box.lowerBound = box.upperBound = B(origin);
-  world_->QueryAABB(&containing, box);
+  CollidersContaining(*world_, filter, B(origin), inside_);
   if (queriesStartInColliders && !inside_.empty()) {
     Collider2D* c = *std::min_element(inside_.begin(), inside_.end(), Older);
     return RaycastHit2D{c, c->attachedRigidbody(), origin, -dir, 0, 0};
@@ -212,11 +218,7 @@ int Physics2D::RaycastNonAlloc(const Vector2& origin, const Vector2& direction,
   const Vector2 dir = glm::normalize(direction);
   QueryFilter filter{layerMask, queriesHitTriggers};
 
-  inside_.clear();
-  ContainingPoint containing(filter, B(origin), inside_);
-  b2AABB box;
-  box.lowerBound = box.upperBound = B(origin);
-  world_->QueryAABB(&containing, box);
+  CollidersContaining(*world_, filter, B(origin), inside_);
   if (queriesStartInColliders) {
     for (Collider2D* c : inside_)
       results.push_back({c, c->attachedRigidbody(), origin, -dir, 0, 0});
@@ -268,10 +270,7 @@ bool Physics2D::CollectPoint(const Vector2& point, uint32_t layerMask) {
   if (autoSyncTransforms) SyncTransforms();
   FlushComposites();
   QueryFilter filter{layerMask, queriesHitTriggers};
-  ContainingPoint containing(filter, B(point), inside_);
-  b2AABB box;
-  box.lowerBound = box.upperBound = B(point);
-  world_->QueryAABB(&containing, box);
+  CollidersContaining(*world_, filter, B(point), inside_);
   std::sort(inside_.begin(), inside_.end(), Older);
   return true;
 }
