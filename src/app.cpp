@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <system_error>
 #include <thread>
 
@@ -21,6 +22,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/sdl/window_display.h"
+#include "platform/services/device.h"
 #include "platform/services/paths.h"
 #include "platform/ui/ui_system.h"
 
@@ -156,6 +158,13 @@ bool App::AddSystems(const Options& options) {
     player = &e.AddSystem<ink::InputScriptPlayer>(e, std::move(*script));
   }
   ink::Input& input = e.AddSystem<ink::Input>();
+  ink::Device& device = e.AddSystem<ink::Device>(e, e.settings().GetString("device.language"));
+  // Headless runs draw the same random numbers every time; a window does not.
+  if (!options.headless) device.Seed(std::random_device{}());
+  device.SetScreenshotter([this](const std::filesystem::path& file) {
+    MakeParent(file);
+    return display_->SaveScreenshot(file);
+  });
   e.AddSystem<ink::AudioSystem>(e);
   e.AddSystem<ink::Physics2D>(e);
   e.AddSystem<ink::RenderSystem>(e, *display_);
@@ -217,13 +226,17 @@ void App::Loop(const Options& options) {
   const double fixed = options.fixedDt.value_or(
       headless ? engine_->settings().GetDouble("headlessFrameStep", kHeadlessStep) : 0.0);
   ink::Input* input = engine_->GetSystem<ink::Input>();
+  ink::Device* device = ink::Device::Of(*engine_);
   auto previous = Clock::now();
   for (int64_t frame = 1;; ++frame) {
     if (!display_->PumpEvents(input)) engine_->RequestQuit();
     auto now = Clock::now();
     double real = std::chrono::duration<double>(now - previous).count();
     previous = now;
-    engine_->Step(fixed > 0 ? fixed : real);
+    // Debug pause (a development aid in a window): frames run with no time passing until the
+    // game releases it.
+    bool still = device && device->debugPaused() && !headless;
+    engine_->Step(still ? 0.0 : (fixed > 0 ? fixed : real));
     bool last = engine_->quitRequested() || (options.frames && frame >= *options.frames);
     Screenshots(options, frame, last);
     display_->Present();
