@@ -207,6 +207,14 @@ bool AudioSource::isPlaying() const {
   return s && s->IsActive(voice_) && !s->IsPaused(voice_);
 }
 
+bool AudioSource::isSounding() const {
+  const AudioSystem* s = system();
+  if (!s || paused_) return false;
+  if (isPlaying()) return true;
+  return std::any_of(oneShots_.begin(), oneShots_.end(),
+                     [s](const OneShot& o) { return s->IsActive(o.id); });
+}
+
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& shot, float volumeScale) {
   if (!CanPlay("play a one-shot")) return;
   if (!shot) {

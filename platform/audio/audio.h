@@ -87,6 +87,8 @@ class AudioSource : public Component {
   void UnPause();
   // The clip (not the one-shots) is playing and not paused.
   bool isPlaying() const;
+  // The clip or any one-shot of this source is playing and not paused.
+  bool isSounding() const;
   // Plays `shot` once over whatever plays, at volume * volumeScale, without touching the clip.
   void PlayOneShot(const std::shared_ptr<const AudioClip>& shot, float volumeScale = 1);
   // Seconds into the clip while it plays or is paused, else 0. Setting it moves the clip there.

@@ -38,7 +38,7 @@ const Texture* RenderContext::MainTexture(const Renderer& renderer) const {
 RenderSystem::RenderSystem(Engine& engine, Display& display, Options options)
     : engine_(engine),
       display_(display),
-      textures_(display.renderer(), &engine.resources()),
+      textures_(display.renderer(), [&engine] { return &engine.resources(); }),
       text_(display.renderer(), std::move(options.fontPath), options.textCacheSize) {
   // Components enabled before the system existed.
   for (Renderer* r : engine_.FindObjectsOfType<Renderer>())

@@ -8,8 +8,8 @@
 
 namespace ink {
 
-TextureCache::TextureCache(SDL_Renderer* renderer, Resources* resources)
-    : renderer_(renderer), resources_(resources) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, std::function<Resources*()> resources)
+    : renderer_(renderer), resources_(std::move(resources)) {}
 
 TextureCache::~TextureCache() {
   Clear();
@@ -33,13 +33,14 @@ const Texture* TextureCache::GetResource(std::string_view resourcePath) {
   if (auto it = resourcePaths_.find(resourcePath); it != resourcePaths_.end()) return it->second;
   const Texture* found = nullptr;
   std::string error;
+  Resources* resources = resources_ ? resources_() : nullptr;
   std::shared_ptr<const Sprite> image =
-      resources_ ? resources_->Load<Sprite>(resourcePath, &error) : nullptr;
+      resources ? resources->Load<Sprite>(resourcePath, &error) : nullptr;
   if (image) {
     found = GetFile(image->imageFile);
   } else {
     Log::Error("texture " + std::string(resourcePath) + ": " +
-               (resources_ ? error : std::string("no resources to load it from")));
+               (resources ? error : std::string("no resources to load it from")));
   }
   resourcePaths_.emplace(std::string(resourcePath), found);
   return found;

@@ -6,6 +6,7 @@
 // What cannot be loaded is reported once, naming the path, and then reads as missing.
 
 #include <SDL.h>
+#include <functional>
 
 #include <filesystem>
 #include <string>
@@ -23,7 +24,8 @@ struct Texture {
 
 class TextureCache {
  public:
-  TextureCache(SDL_Renderer* renderer, Resources* resources);
+  // `resources` is asked at each lookup, so the engine may swap its Resources at any time.
+  TextureCache(SDL_Renderer* renderer, std::function<Resources*()> resources);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -46,7 +48,7 @@ class TextureCache {
   Texture Load(const std::string& file) const;
 
   SDL_Renderer* renderer_;
-  Resources* resources_;
+  std::function<Resources*()> resources_;
   Table<Texture> files_;                 // by file; a failed one holds no texture
   Table<const Texture*> resourcePaths_;  // resource path to its file's entry, or null
 };
