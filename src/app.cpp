@@ -23,6 +23,7 @@
 #include "platform/render/render_system.h"
 #include "platform/sdl/window_display.h"
 #include "platform/services/device.h"
+#include "platform/services/local_ad_network.h"
 #include "platform/services/paths.h"
 #include "platform/ui/ui_system.h"
 
@@ -169,6 +170,8 @@ bool App::AddSystems(const Options& options) {
   e.AddSystem<ink::Physics2D>(e);
   e.AddSystem<ink::RenderSystem>(e, *display_);
   e.AddSystem<ink::UISystem>(e);  // after the input: it sees a press before the game field
+  // The embedded ad network; after the UI, so a tap on an ad's close button is answered at once.
+  e.AddSystem<ink::LocalAdNetwork>(e);
   if (player) {
     player->SetWidgetResolver([&e](const std::string& path) -> std::optional<ink::Vector2> {
       auto* ui = e.GetSystem<ink::UISystem>();

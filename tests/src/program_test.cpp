@@ -1,9 +1,6 @@
 // Runs the built program as a separate process, as a player or CI would.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,42 +9,14 @@
 #include <vector>
 
 #include "platform/data/prefs_store.h"
-
-extern char** environ;
+#include "tests/src/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int RunProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), INK_PROGRAM);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, INK_PROGRAM, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("inkpaw-program-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
-};
+using inkpaw::test::ProgramTest;
+using inkpaw::test::ReadAll;
+using inkpaw::test::RunProgram;
 
 TEST_F(ProgramTest, HeadlessRunLeavesAReadableStore) {
   fs::path data = dir_ / "data";
@@ -80,11 +49,6 @@ TEST_F(ProgramTest, WrongOptionsAndUnreadableFilesExitWithTwo) {
                         (dir_ / "assets").string()}),
             2);
   EXPECT_EQ(RunProgram({"--help"}), 0);
-}
-
-std::string ReadAll(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The same input gives the same game: two headless runs of the demo scene write identical

@@ -1,0 +1,475 @@
+#include "game/flow/levels.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/drawing/draw_helper.h"
+#include "game/flow/main_controller.h"
+#include "game/mechanisms/touch_input.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/prefs_store.h"
+#include "platform/data/reflect.h"
+#include "platform/data/template.h"
+#include "platform/render/renderer.h"
+#include "platform/services/device.h"
+#include "platform/ui/label.h"
+
+namespace inkpaw {
+namespace {
+
+using State = QW_MainController_State;
+
+constexpr std::string_view kCurrentLevelKey = "QW_LevelsController_currentLevel";
+constexpr std::string_view kCompletedKey = "QW_LevelCompletedWithoutSkip_";
+constexpr std::string_view kTutorialKey = "QW_TutorialController_isWasShown";
+
+// [1, count]; a count below 1 gives 1.
+int ClampLevel(int value, int count) {
+  return std::max(1, std::min(value, count));
+}
+
+std::string LevelLabelText(const ink::Engine& engine, int number) {
+  const ink::Device* device = ink::Device::Of(engine);
+  const bool russian = device && device->IsRussian();
+  return (russian ? "уровень " : "level ") + std::to_string(number);
+}
+
+}  // namespace
+
+// ---- ResourcesLoader ------------------------------------------------------------------------
+
+std::shared_ptr<const ink::Template> ResourcesLoader::LoadTemplate(ink::Engine& engine,
+                                                                   std::string_view path) {
+  return engine.resources().LoadTemplate(path);
+}
+
+std::shared_ptr<const ink::Material> ResourcesLoader::LoadMaterial(ink::Engine& engine,
+                                                                   std::string_view path) {
+  return engine.resources().Load<ink::Material>(path);
+}
+
+std::shared_ptr<const ink::Sprite> ResourcesLoader::LoadSprite(ink::Engine& engine,
+                                                               std::string_view path) {
+  return engine.resources().Load<ink::Sprite>(path);
+}
+
+ink::Resources::TemplateLookup ResourcesLoader::FindTemplate(ink::Engine& engine,
+                                                             std::string_view path) {
+  return engine.resources().FindTemplate(path);
+}
+
+// ---- QW_Mode --------------------------------------------------------------------------------
+
+int QW_Mode::currentLevel() const {
+  return engine().prefs().GetInt(std::string(kCurrentLevelKey) + prefsPostfix, 1);
+}
+
+void QW_Mode::SetCurrentLevel(int value) {
+  engine().prefs().SetInt(std::string(kCurrentLevelKey) + prefsPostfix,
+                          ClampLevel(value, countLevels));
+}
+
+bool QW_Mode::IsCompletedWithoutSkip(int number) const {
+  const std::string key = std::string(kCompletedKey) + std::to_string(number) + prefsPostfix;
+  return engine().prefs().GetInt(key, 0) == 1;
+}
+
+int QW_Mode::CountCompletedWithoutSkip() const {
+  int completed = 0;
+  for (int n = 1; n <= countLevels; ++n)
+    if (IsCompletedWithoutSkip(n)) ++completed;
+  return completed;
+}
+
+INK_REFLECT(QW_Mode) {
+  type.Field("prefsPostfix", &QW_Mode::prefsPostfix)
+      .Field("levelPath", &QW_Mode::levelPath)
+      .Field("countLevels", &QW_Mode::countLevels);
+}
+
+// ---- QW_Modes -------------------------------------------------------------------------------
+
+std::string QW_Modes::curModePostfix() const {
+  const QW_Mode* mode = curMode.get();
+  return mode ? mode->prefsPostfix : std::string();
+}
+
+QW_Mode* QW_Modes::GetMode(int index) const {
+  if (index < 0 || index >= static_cast<int>(modes.size())) {
+    ink::Log::Error("Wrong Mode Index");
+    return nullptr;
+  }
+  return modes[static_cast<size_t>(index)].get();
+}
+
+void QW_Modes::SetModeIndex(int index) {
+  curMode = GetMode(index);
+  if (curMode) curModeIndex = index;
+}
+
+INK_REFLECT(QW_Modes) {
+  type.Field("mc", &QW_Modes::mc)
+      .Field("modes", &QW_Modes::modes)
+      .Field("curMode", &QW_Modes::curMode)
+      .Field("curModeIndex", &QW_Modes::curModeIndex);
+  type.Method("SetModeIndex", &QW_Modes::SetModeIndex);
+}
+
+// ---- QW_Level -------------------------------------------------------------------------------
+
+bool QW_Level::IsHaveLiquids() const {
+  // Liquids arrive with the liquid pieces: until then no level has one.
+  return false;
+}
+
+void QW_Level::Func_Start() {
+  QW_MainController* mc = QW_MainController::Instance();
+  if (QW_Raycaster* raycaster = mc ? mc->raycaster.get() : nullptr) raycaster->SetEnabled(true);
+}
+
+INK_REFLECT(QW_Level) {}
+
+// ---- QW_LevelsController --------------------------------------------------------------------
+
+QW_MainController* QW_LevelsController::Controller() const {
+  QW_MainController* main = mc.get();
+  if (!main) ink::Log::Error("mc == null");
+  return main;
+}
+
+static QW_Mode* CurrentModeOf(const ink::Ref<QW_MainController>& mc) {
+  QW_MainController* main = mc.get();
+  QW_Modes* modes = main ? main->modes.get() : nullptr;
+  return modes ? modes->curMode.get() : nullptr;
+}
+
+std::string QW_LevelsController::levelPath() const {
+  const QW_Mode* mode = CurrentModeOf(mc);
+  return mode ? mode->levelPath : std::string();
+}
+
+int QW_LevelsController::countLevels() const {
+  const QW_Mode* mode = CurrentModeOf(mc);
+  return mode ? mode->countLevels : 0;
+}
+
+int QW_LevelsController::currentLevel() const {
+  const QW_Mode* mode = CurrentModeOf(mc);
+  return mode ? mode->currentLevel() : 1;
+}
+
+void QW_LevelsController::SetCurrentLevel(int value) {
+  QW_Mode* mode = CurrentModeOf(mc);
+  if (!mode) {
+    ink::Log::Error("curMode == null");
+    return;
+  }
+  mode->SetCurrentLevel(value);
+  if (ink::Label* label = curLevelLabelUI.get())
+    label->SetText(LevelLabelText(engine(), mode->currentLevel()));
+}
+
+std::string QW_LevelsController::PathOf(int number) const {
+  return levelPath() + std::to_string(number);
+}
+
+void QW_LevelsController::LoadLevel() {
+  QW_MainController* main = Controller();
+  if (!main) return;
+  if (_debug_FirstCheck && DevelopmentFirstCheck()) return;
+  if (!CurrentModeOf(mc)) {
+    ink::Log::Error("curMode == null");
+    return;
+  }
+  SetCurrentLevel(currentLevel());
+  UnLoadCurrentLevel();
+  if (countLevels() < currentLevel()) {
+    ink::Log::Error("Wrong Level !!!");
+    return;
+  }
+  loadedLevel = currentLevel();
+  UpdateSkipButton();
+  const std::string path = PathOf(loadedLevel);
+  if (!levelTemplate || lastLoadedLevelPath != path) levelTemplate = LoadLevelTemplate(path);
+  if (!BuildLevel(path)) return;
+  ObjectsForLiquid_SetActive(level->IsHaveLiquids());
+  ApplyBackground();
+  if (QW_DrawHelper* draw = main->drawHelper.get())
+    draw->Init(dynamic_cast<QW_LevelWithDraw*>(level.get()));
+  main->SetState(State::Game);
+}
+
+// Only on the first load: a level placed in the scene while authoring is taken as the current
+// level, and a switched-off copy of it as the template.
+bool QW_LevelsController::DevelopmentFirstCheck() {
+  _debug_FirstCheck = false;
+  QW_Level* placed = engine().FindObjectOfType<QW_Level>();
+  if (!placed) return false;
+  level = placed;
+  ink::Json copy = ink::Serialize(placed->gameObject());
+  copy["active"] = false;
+  levelTemplate = std::make_shared<const ink::Template>(placed->gameObject().name(), copy);
+  mc->SetState(State::StartMenu);
+  return true;
+}
+
+void QW_LevelsController::UpdateSkipButton() {
+  // With the ad configuration holder, the button follows it only while it reports rewarded
+  // videos in use; until that holder exists the button always follows the level.
+  if (ink::GameObject* button = btnSkipLevel.get())
+    button->SetActive(currentLevel() != countLevels());
+}
+
+std::shared_ptr<const ink::Template> QW_LevelsController::LoadLevelTemplate(
+    const std::string& /*fullPath: always levelPath + loadedLevel*/) {
+  lastLoadedLevelPath = PathOf(loadedLevel);
+  ink::Resources::TemplateLookup found =
+      ResourcesLoader::FindTemplate(engine(), lastLoadedLevelPath);
+  if (found.tmpl) return found.tmpl;
+  const std::string name = "Level template " + ink::Quote(lastLoadedLevelPath);
+  if (found.status == ink::Resources::Status::Missing) {
+    ink::Log::Error(name + " not found");
+  } else {
+    ink::Log::Error(name + ": " + found.error.text());
+  }
+  return nullptr;
+}
+
+// Creates the level from the kept template; false (with an error naming the path) when there is
+// no template or its root carries no QW_Level.
+bool QW_LevelsController::BuildLevel(const std::string& path) {
+  if (!levelTemplate) return false;  // LoadLevelTemplate has said why
+  ink::GameObject* root = ink::Instantiate(engine(), *levelTemplate);
+  if (!root) {
+    ink::Log::Error("Level template " + ink::Quote(path) + " is not an object");
+    return false;
+  }
+  root->SetActive(true);
+  QW_Level* built = root->GetComponent<QW_Level>();
+  if (!built) {
+    ink::Log::Error("Level template " + ink::Quote(path) + " has no QW_Level on its root");
+    engine().DestroyImmediate(*root);
+    return false;
+  }
+  level = built;
+  engine().trace().Write("level", {{"event", std::string("built")}, {"path", path}});
+  return true;
+}
+
+// The background renderers share backgroundMaterial. The first change gives them one copy of it
+// to share instead, and every change sets that copy's main texture, so they all draw the new one.
+void QW_LevelsController::ApplyBackground() {
+  if (!backgroundMaterial || backgroundSprites.empty()) return;
+  const size_t index = static_cast<size_t>(currentLevel()) % backgroundSprites.size();
+  const std::shared_ptr<const ink::Sprite>& texture = backgroundSprites[index];
+  if (!texture) return;
+  if (!_background) _background = std::make_shared<ink::Material>(*backgroundMaterial);
+  for (ink::Renderer* r : engine().FindObjectsOfType<ink::Renderer>(true))
+    if (r->sharedMaterial() == backgroundMaterial && !r->hasMaterialInstance())
+      r->SetSharedMaterial(_background);
+  _background->textures["_MainTex"].texture = texture->path;
+}
+
+void QW_LevelsController::UnLoadCurrentLevel() {
+  if (QW_Level* current = level.get()) {
+    engine().trace().Write("level",
+                           {{"event", std::string("removed")}, {"path", lastLoadedLevelPath}});
+    engine().DestroyImmediate(current->gameObject());
+  }
+  level.Reset();
+}
+
+void QW_LevelsController::ObjectsForLiquid_SetActive(bool active) {
+  for (const auto& o : objectsForLiquid)
+    if (ink::GameObject* object = o.get()) object->SetActive(active);
+}
+
+void QW_LevelsController::LevelCompleted() {
+  // The levels list's highest passed level is recorded here with the levels list, and game over
+  // is told to open that list after the mode's last level once game over exists.
+  SetCurrentLevel(currentLevel() + 1);
+  levelTemplate.reset();
+}
+
+void QW_LevelsController::ResetLevel() {
+  QW_MainController* main = Controller();
+  if (!main) return;
+  main->SetState(State::LoadLevel);
+  // A level that could not be built leaves the state at LoadLevel: there is nothing to play.
+  if (main->state == State::LoadLevel) return;
+  main->SetState(State::Game);
+}
+
+void QW_LevelsController::BtnBackFromLevel() {
+  QW_MainController* main = Controller();
+  if (!main) return;
+  // The interstitial (not instant) is requested here with the ads.
+  UnLoadCurrentLevel();
+  main->SetState(State::StartMenu);
+}
+
+INK_REFLECT(QW_LevelsController) {
+  type.Field("mc", &QW_LevelsController::mc)
+      .Field("loadedLevel", &QW_LevelsController::loadedLevel)
+      .Field("level", &QW_LevelsController::level)
+      .Field("lastLoadedLevelPath", &QW_LevelsController::lastLoadedLevelPath)
+      .Field("objectsForLiquid", &QW_LevelsController::objectsForLiquid)
+      .Field("backgroundMaterial", &QW_LevelsController::backgroundMaterial)
+      .Field("backgroundSprites", &QW_LevelsController::backgroundSprites)
+      .Field("curLevelLabelUI", &QW_LevelsController::curLevelLabelUI)
+      .Field("btnSkipLevel", &QW_LevelsController::btnSkipLevel)
+      .Field("_debug_FirstCheck", &QW_LevelsController::_debug_FirstCheck);
+  type.Method("UnLoadCurrentLevel", &QW_LevelsController::UnLoadCurrentLevel)
+      .Method("ObjectsForLiquid_SetActive", &QW_LevelsController::ObjectsForLiquid_SetActive)
+      .Method("LevelCompleted", &QW_LevelsController::LevelCompleted)
+      .Method("ResetLevel", &QW_LevelsController::ResetLevel)
+      .Method("BtnBackFromLevel", &QW_LevelsController::BtnBackFromLevel);
+}
+
+// ---- QW_TutorialController ------------------------------------------------------------------
+
+bool QW_TutorialController::isWasShown() const {
+  return engine().prefs().GetInt(kTutorialKey, 0) == 1;
+}
+
+void QW_TutorialController::SetIsWasShown(bool shown) {
+  engine().prefs().SetInt(kTutorialKey, shown ? 1 : 0);
+}
+
+void QW_TutorialController::Init() {
+  ink::GameObject* tutorial = tutorialObj.get();
+  if (!tutorial) return;
+  if (isWasShown()) {
+    engine().Destroy(*tutorial);
+  } else {
+    tutorial->SetActive(true);
+  }
+}
+
+INK_REFLECT(QW_TutorialController) {
+  type.Field("tutorialObj", &QW_TutorialController::tutorialObj);
+  type.Method("Init", &QW_TutorialController::Init)
+      .Method("SetIsWasShown", &QW_TutorialController::SetIsWasShown);
+}
+
+// ---- QW_ItemSpawnerHelper -------------------------------------------------------------------
+
+ink::GameObject* QW_ItemSpawnerHelper::SpawnScene() {
+  if (emptySceneTemplate.empty()) {
+    ink::Log::Error("QW_ItemSpawnerHelper: emptySceneTemplate is not set");
+    return nullptr;
+  }
+  auto tmpl = ResourcesLoader::LoadTemplate(engine(), emptySceneTemplate);
+  ink::GameObject* scene = tmpl ? ink::Instantiate(engine(), *tmpl) : nullptr;
+  if (scene) scene->SetName("Level_");
+  return scene;
+}
+
+}  // namespace inkpaw
+
+// A group of the spawner in data: {"arrayName": "Pins", "items": ["Pieces/Pin", ...]}.
+template <>
+struct ink::FieldCodec<inkpaw::QW_ItemSpawnerGroup> {
+  static bool Read(const Json& j, inkpaw::QW_ItemSpawnerGroup& out, ReadContext& ctx) {
+    if (!j.is_object()) {
+      ctx.Expected("an object with \"arrayName\" and \"items\"", j);
+      return false;
+    }
+    inkpaw::QW_ItemSpawnerGroup read;
+    bool ok = true;
+    for (const auto& [key, value] : j.items()) {
+      auto place = ctx.At(key);
+      if (key == "arrayName") {
+        ok = FieldCodec<std::string>::Read(value, read.arrayName, ctx) && ok;
+      } else if (key == "items") {
+        ok = FieldCodec<std::vector<std::string>>::Read(value, read.items, ctx) && ok;
+      } else {
+        ctx.Error("unknown key (expected \"arrayName\" or \"items\")");
+        ok = false;
+      }
+    }
+    if (ok) out = std::move(read);
+    return ok;
+  }
+  static Json Write(const inkpaw::QW_ItemSpawnerGroup& group, WriteContext&) {
+    return Json{{"arrayName", group.arrayName}, {"items", group.items}};
+  }
+};
+
+namespace inkpaw {
+
+INK_REFLECT(QW_ItemSpawnerHelper) {
+  type.Field("arrays", &QW_ItemSpawnerHelper::arrays)
+      .Field("emptySceneTemplate", &QW_ItemSpawnerHelper::emptySceneTemplate);
+  type.Method("SpawnScene", &QW_ItemSpawnerHelper::BtnSpawnScene);
+}
+
+// ---- QW_ModeSelectUI ------------------------------------------------------------------------
+
+// Finds the controller and the mode; without them the group logs the reason and hides itself.
+bool QW_ModeSelectUI::Resolve() {
+  if (!mc) mc = QW_MainController::Instance();
+  if (!mc) {
+    ink::Log::Error("(mc == null");
+    gameObject().SetActive(false);
+    return false;
+  }
+  if (!mode) {
+    QW_Modes* modes = mc->modes.get();
+    mode = modes ? modes->GetMode(modeIndex) : nullptr;
+  }
+  if (!mode) {
+    ink::Log::Error("(mode == null");
+    gameObject().SetActive(false);
+    return false;
+  }
+  return true;
+}
+
+void QW_ModeSelectUI::InitUI() {
+  if (!Resolve()) return;
+  const ink::Device* device = ink::Device::Of(engine());
+  const bool russian = device && device->IsRussian();
+  if (ink::Label* label = curLevelLabelUI.get())
+    label->SetText(std::to_string(mode->currentLevel()) +
+                   (russian ? text_level_rus : text_level_eng));
+  if (ink::Label* label = maxLevelLabelUI.get())
+    label->SetText(std::to_string(mode->CountCompletedWithoutSkip()) + "/" +
+                   std::to_string(mode->countLevels));
+}
+
+void QW_ModeSelectUI::OnEnable() {
+  InitUI();
+}
+
+void QW_ModeSelectUI::Start() {
+  InitUI();
+}
+
+void QW_ModeSelectUI::BtnStart() {
+  if (!Resolve()) return;
+  if (QW_Modes* modes = mc->modes.get()) modes->SetModeIndex(modeIndex);
+  mc->SetState(State::LoadLevel);
+}
+
+void QW_ModeSelectUI::BtnOpenLevelsList() {
+  if (!Resolve()) return;
+  if (QW_Modes* modes = mc->modes.get()) modes->SetModeIndex(modeIndex);
+  // The levels list window opens here with the levels list (listOfLevels.BtnOpenWindow).
+}
+
+INK_REFLECT(QW_ModeSelectUI) {
+  type.Field("mc", &QW_ModeSelectUI::mc)
+      .Field("modeIndex", &QW_ModeSelectUI::modeIndex)
+      .Field("curLevelLabelUI", &QW_ModeSelectUI::curLevelLabelUI)
+      .Field("maxLevelLabelUI", &QW_ModeSelectUI::maxLevelLabelUI)
+      .Field("text_level_rus", &QW_ModeSelectUI::text_level_rus)
+      .Field("text_level_eng", &QW_ModeSelectUI::text_level_eng)
+      .Field("mode", &QW_ModeSelectUI::mode);
+  type.Method("InitUI", &QW_ModeSelectUI::InitUI)
+      .Method("BtnStart", &QW_ModeSelectUI::BtnStart)
+      .Method("BtnOpenLevelsList", &QW_ModeSelectUI::BtnOpenLevelsList);
+}
+
+}  // namespace inkpaw

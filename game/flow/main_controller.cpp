@@ -1,0 +1,205 @@
+#include "game/flow/main_controller.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "game/drawing/draw_helper.h"
+#include "game/flow/level_delta_time.h"
+#include "game/flow/levels.h"
+#include "game/mechanisms/touch_input.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/reflect.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/services/device.h"
+#include "platform/ui/ui_system.h"
+#include "shell/sounds.h"
+
+namespace inkpaw {
+namespace {
+
+using State = QW_MainController_State;
+
+void SetActiveIf(const ink::Ref<ink::GameObject>& object, bool active) {
+  if (ink::GameObject* o = object.get()) o->SetActive(active);
+}
+
+// A float as its shortest decimal text that reads back the same: 12.5, 0.1, 3.0333333.
+std::string FloatText(float value) {
+  char buffer[32];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+ink::Ref<QW_MainController> QW_MainController::instance_;
+
+bool QW_MainController::isGame() {
+  QW_MainController* mc = Instance();
+  return mc && mc->state == State::Game;
+}
+
+QW_Level* QW_MainController::level() const {
+  QW_LevelsController* lc = levelsController.get();
+  return lc ? lc->level.get() : nullptr;
+}
+
+void QW_MainController::SetState(State newState) {
+  engine().trace().Write("state", {{"from", std::string(ink::EnumName(state))},
+                                   {"to", std::string(ink::EnumName(newState))}});
+  state = newState;
+  ShowStateWindows();
+  // The shop window (Shop) and the levels list window (LevelsList) join the table with the
+  // shop and the levels list.
+  if (newState != State::LoadLevel) return;
+  if (modes && modes->curModeIndex == 1) StopLevelClock();
+  if (QW_LevelsController* lc = levelsController.get()) {
+    lc->LoadLevel();
+  } else {
+    ink::Log::Error("levelsController == null");
+  }
+}
+
+void QW_MainController::SetStateByNumber(int number) {
+  if (number < 0 || number > static_cast<int>(State::GameOver)) {
+    ink::Log::Error("Wrong state " + std::to_string(number) + " (expected 0..6)");
+    return;
+  }
+  SetState(static_cast<State>(number));
+}
+
+void QW_MainController::ShowStateWindows() {
+  SetActiveIf(startWindow, state == State::StartMenu);
+  SetActiveIf(startMenu_Cat, state == State::StartMenu);
+  SetActiveIf(gameWindow, state == State::Game);
+  SetActiveIf(startAndGameWindow, state == State::StartMenu || state == State::Game);
+}
+
+// Objects built while a drawing level loads must see a frozen clock.
+void QW_MainController::StopLevelClock() {
+  if (QW_LevelDeltaTime* clock = ldt.get()) {
+    clock->SetTimeScale_0();
+  } else {
+    QW_LevelDeltaTime::deltaTime_st = 0;
+    QW_LevelDeltaTime::timeScale_st = 0;
+  }
+}
+
+void QW_MainController::ResetLevel() {
+  SetState(State::LoadLevel);
+}
+
+void QW_MainController::Awake() {
+  instance_.Reset(this);
+}
+
+void QW_MainController::Start() {
+  if (targetFPS > 0) engine().time().SetTargetFrameRate(targetFPS);
+  ApplyStartObjects();
+  if (QW_Camera* cam = camera.get()) {
+    if (ink::Camera* main = cam->mainCam.get()) main->depth = -1;
+    cam->Init();
+  }
+  if (QW_SoundController* sounds = soundsController.get()) sounds->Init();
+}
+
+void QW_MainController::ApplyStartObjects() {
+  for (const auto& o : enableObjectsAfterPlay) SetActiveIf(o, true);
+  for (const auto& o : disableObjectsAfterPlay) SetActiveIf(o, false);
+}
+
+void QW_MainController::LateUpdate() {
+  DevelopmentKeys();
+  UpdateTouch();
+}
+
+// Development aids: 0 saves a screenshot, 9 toggles the debug pause.
+void QW_MainController::DevelopmentKeys() {
+  ink::Input* input = engine().GetSystem<ink::Input>();
+  ink::Device* device = ink::Device::Of(engine());
+  if (!input || !device) return;
+  if (input->GetKeyDown("0")) {
+    const float seconds = static_cast<float>(time().time());
+    device->CaptureScreenshot("Screeen_" + FloatText(seconds) + ".png");
+  }
+  if (input->GetKeyDown("9")) device->RequestDebugPause();
+}
+
+// A fresh press on the play field sets the flag; a release, no press or a second finger clears
+// it. A press that lands on a widget never sets it.
+void QW_MainController::UpdateTouch() {
+  ink::Input* input = engine().GetSystem<ink::Input>();
+  if (!input) {
+    isTouch = false;
+    return;
+  }
+  if (input->GetMouseButtonDown(0)) {
+    ink::UISystem* ui = engine().GetSystem<ink::UISystem>();
+    const bool overUI = ui && (ui->PressConsumed() || ui->IsPointerOverUI());
+    if (!overUI) isTouch = true;
+  }
+  if (input->GetMouseButtonUp(0)) isTouch = false;
+  if (!input->GetMouseButton(0)) isTouch = false;
+  if (input->touchCount() > 1) isTouch = false;
+}
+
+INK_REFLECT(QW_MainController) {
+  type.Field("state", &QW_MainController::state)
+      .Field("levelsController", &QW_MainController::levelsController)
+      .Field("raycaster", &QW_MainController::raycaster)
+      .Field("camera", &QW_MainController::camera)
+      .Field("soundsController", &QW_MainController::soundsController)
+      .Field("drawHelper", &QW_MainController::drawHelper)
+      .Field("ldt", &QW_MainController::ldt)
+      .Field("modes", &QW_MainController::modes)
+      .Field("targetFPS", &QW_MainController::targetFPS)
+      .Field("startWindow", &QW_MainController::startWindow)
+      .Field("startMenu_Cat", &QW_MainController::startMenu_Cat)
+      .Field("gameWindow", &QW_MainController::gameWindow)
+      .Field("startAndGameWindow", &QW_MainController::startAndGameWindow)
+      .Field("enableObjectsAfterPlay", &QW_MainController::enableObjectsAfterPlay)
+      .Field("disableObjectsAfterPlay", &QW_MainController::disableObjectsAfterPlay)
+      .Field("isTouch", &QW_MainController::isTouch);
+  type.Method("ResetLevel", &QW_MainController::ResetLevel);
+  type.Method("SetState", &QW_MainController::SetStateByNumber);
+}
+
+// ---- QW_Camera ------------------------------------------------------------------------------
+
+float QW_Camera::FovForRatio(float ratio) const {
+  const float span = maxRatio - minRatio;
+  float t = span != 0 ? (ratio - minRatio) / span : (ratio < minRatio ? 0.0f : 1.0f);
+  t = std::clamp(t, 0.0f, 1.0f);
+  return maxFov + (minFov - maxFov) * t;
+}
+
+void QW_Camera::Init() {
+  ink::Camera* main = mainCam.get();
+  if (!main) {
+    ink::Log::Error("mainCam == null");
+    return;
+  }
+  const ink::PixelSize screen = main->pixelSize();
+  if (screen.height <= 0) return;
+  const float fov =
+      FovForRatio(static_cast<float>(screen.width) / static_cast<float>(screen.height));
+  main->fieldOfView = fov;
+  for (const auto& other : otherCams)
+    if (ink::Camera* c = other.get()) c->fieldOfView = fov;
+}
+
+INK_REFLECT(QW_Camera) {
+  type.Field("mc", &QW_Camera::mc)
+      .Field("mainCam", &QW_Camera::mainCam)
+      .Field("otherCams", &QW_Camera::otherCams)
+      .Field("minRatio", &QW_Camera::minRatio)
+      .Field("maxRatio", &QW_Camera::maxRatio)
+      .Field("maxFov", &QW_Camera::maxFov)
+      .Field("minFov", &QW_Camera::minFov);
+  type.Method("Init", &QW_Camera::Init);
+}
+
+}  // namespace inkpaw

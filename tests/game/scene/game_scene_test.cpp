@@ -1,0 +1,191 @@
+// The shipped game scene (assets/scenes/Game.json) and every level template of its modes: they
+// load without a data error, the start menu shows, the buttons are bound to what they should
+// call, and every level piece stays where the player can see it.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/flow/levels.h"
+#include "game/flow/main_controller.h"
+#include "platform/core/log.h"
+#include "platform/data/prefs_store.h"
+#include "platform/data/scene_loader.h"
+#include "platform/render/shape_renderer.h"
+#include "platform/ui/label.h"
+#include "platform/ui/ui_sprite.h"
+#include "shell/settings.h"
+#include "tests/game/game_fixture.h"
+
+namespace inkpaw::test {
+namespace {
+
+using State = QW_MainController_State;
+
+// Where the in-level top bar starts, as a fraction of the screen height from the bottom: pieces
+// resting below it are not hidden by the bar.
+constexpr float kTopBarViewport = 0.82f;
+// How far a shape renderer's bounds reach past its shapes, to hold their drop shadows.
+constexpr float kShadowReach = 0.3f;
+
+class GameSceneTest : public GameTest {
+ protected:
+  void SetUp() override { OpenGame(kWidth, kHeight); }
+  void TearDown() override {
+    GameTest::TearDown();
+    GameSettings::ResetStatics();
+  }
+
+  void OpenGame(int width, int height) {
+    Open(AssetsRoot(), width, height);
+    // The scene brings its own camera and UI root.
+    engine->DestroyImmediate(camera->gameObject());
+    engine->DestroyImmediate(uiRoot->gameObject());
+    camera = nullptr;
+    uiRoot = nullptr;
+    engine->resources().SetScenesRoot(INK_SOURCE_DIR "/assets/scenes");
+    ink::DataErrors errors;
+    ASSERT_TRUE(ink::LoadScene(*engine, "Game", &errors));
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
+    mc = QW_MainController::Instance();
+    ASSERT_NE(mc, nullptr);
+    ink::GameObject* cam = engine->Find("Main Camera");
+    ASSERT_NE(cam, nullptr);
+    camera = cam->GetComponent<ink::Camera>();
+    Frame();  // the controller's first frame fits the field of view
+  }
+
+  bool Active(std::string_view path) const {
+    ink::GameObject* o = engine->Find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string Text(std::string_view path) const {
+    ink::GameObject* o = engine->Find(path);
+    ink::Label* label = o ? o->GetComponent<ink::Label>() : nullptr;
+    return label ? label->text : "<no label at " + std::string(path) + ">";
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (const ink::LogLine& line : log.lines())
+      if (line.level == ink::LogLevel::Error) out.push_back(line.text);
+    return out;
+  }
+
+  ink::LogCapture log;  // made before SetUp, so it sees the scene load
+  QW_MainController* mc = nullptr;
+};
+
+TEST_F(GameSceneTest, LoadsCleanAndShowsTheStartMenu) {
+  Frame(5);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+  EXPECT_EQ(mc->state, State::StartMenu);
+  EXPECT_TRUE(Active("UI Root/Start Window"));
+  EXPECT_TRUE(Active("Start Menu Cat"));
+  EXPECT_TRUE(Active("UI Root/Start And Game Window"));
+  EXPECT_FALSE(Active("UI Root/Game Window"));
+  for (const char* group : {"Puzzle Mode", "Draw Mode"}) {
+    const std::string start = std::string("UI Root/Start Window/") + group + "/Start";
+    EXPECT_EQ(Text(start + "/Level Chip/Level"), "1 level") << group;
+    EXPECT_EQ(Text(start + "/Done Chip/Completed"), "0/2") << group;
+  }
+}
+
+TEST_F(GameSceneTest, ModeButtonsStartTheirModeAndBackReturnsToTheMenu) {
+  struct Case {
+    const char* group;
+    int modeIndex;
+    const char* levelPath;
+  };
+  for (const Case& c : {Case{"Puzzle Mode", 0, "Levels/Puzzle/Level1"},
+                        Case{"Draw Mode", 1, "Levels/Draw/Level1"}}) {
+    SCOPED_TRACE(c.group);
+    TapWidget(std::string("UI Root/Start Window/") + c.group + "/Start");
+    ASSERT_EQ(mc->state, State::Game);
+    ASSERT_NE(mc->level(), nullptr);
+    EXPECT_EQ(mc->modes->curModeIndex, c.modeIndex);
+    EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, c.levelPath);
+    EXPECT_TRUE(Active("UI Root/Game Window"));
+    EXPECT_FALSE(Active("Start Menu Cat"));
+    EXPECT_EQ(Text("UI Root/Game Window/Top Bar/Level Plate/Level Label"), "level 1");
+    EXPECT_TRUE(Active("UI Root/Game Window/Top Bar/Skip"));  // level 1 of 2 can be skipped
+
+    TapWidget("UI Root/Game Window/Top Bar/Back");
+    EXPECT_EQ(mc->state, State::StartMenu);
+    EXPECT_EQ(mc->level(), nullptr);
+    EXPECT_TRUE(Active("UI Root/Start Window"));
+  }
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(GameSceneTest, SettingsWindowOpensTogglesAndCloses) {
+  const std::string window = "UI Root/Settings";
+  const std::string sound = window + "/Card/Rows/Sound/Toggle";
+  TapWidget("UI Root/Start Window/Settings Button");
+  ASSERT_TRUE(Active(window));
+  ink::UISprite* toggle = engine->Find(sound)->GetComponent<ink::UISprite>();
+  ASSERT_TRUE(toggle && toggle->sprite);
+  EXPECT_EQ(toggle->sprite->path, "Textures/UI/ToggleOn");
+
+  TapWidget(sound);
+  EXPECT_FALSE(GameSettings::isSoundOn);
+  EXPECT_EQ(engine->prefs().GetInt("GameSettings_isSoundOn", 1), 0);
+  EXPECT_EQ(toggle->sprite->path, "Textures/UI/ToggleOff");
+  EXPECT_TRUE(GameSettings::isMusicOn);  // the other rows are left alone
+
+  TapWidget(window + "/Card/Close");
+  EXPECT_EQ(engine->Find(window), nullptr);  // destroyed on close, made again when opened
+  TapWidget("UI Root/Start Window/Settings Button");
+  ASSERT_TRUE(Active(window));
+  toggle = engine->Find(sound)->GetComponent<ink::UISprite>();
+  EXPECT_EQ(toggle->sprite->path, "Textures/UI/ToggleOff");
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// Every piece of every level, once its loose parts have settled, lies across the screen's width,
+// below the top bar and with its middle above the bottom edge (grounds reach below the screen).
+class LevelViewTest : public GameSceneTest, public ::testing::WithParamInterface<ink::Vector2> {
+ protected:
+  void SetUp() override {
+    OpenGame(static_cast<int>(GetParam().x), static_cast<int>(GetParam().y));
+  }
+
+  void ExpectInView(const ink::Renderer& r, const std::string& where) const {
+    const ink::Bounds b = r.bounds();
+    const ink::Vector3 flat(1, 1, 0), reach(kShadowReach, kShadowReach, 0);
+    const ink::Vector3 lo = camera->WorldToViewportPoint((b.min() + reach) * flat);
+    const ink::Vector3 hi = camera->WorldToViewportPoint((b.max() - reach) * flat);
+    const ink::Vector3 mid = camera->WorldToViewportPoint(b.center * ink::Vector3(1, 1, 0));
+    EXPECT_GE(lo.x, 0) << where;
+    EXPECT_LE(hi.x, 1) << where;
+    EXPECT_LE(hi.y, kTopBarViewport) << where;
+    EXPECT_GE(mid.y, 0) << where;
+  }
+};
+
+TEST_P(LevelViewTest, EveryLevelLoadsAndItsPiecesStayInView) {
+  QW_Modes* modes = mc->modes.get();
+  ASSERT_NE(modes, nullptr);
+  ASSERT_EQ(modes->modes.size(), 2u);
+  for (const ink::Ref<QW_Mode>& mode : modes->modes) {
+    ASSERT_TRUE(mode);
+    for (int n = 1; n <= mode->countLevels; ++n) {
+      const std::string path = mode->levelPath + std::to_string(n);
+      SCOPED_TRACE(path);
+      ink::GameObject& level = Spawn(path);
+      EXPECT_NE(level.GetComponent<QW_Level>(), nullptr);
+      Frame(90);  // three seconds: whatever falls has landed
+      for (ink::ShapeRenderer* r : level.GetComponentsInChildren<ink::ShapeRenderer>())
+        ExpectInView(*r, r->gameObject().name());
+      engine->DestroyImmediate(level);
+    }
+  }
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// 9:16, and a tall phone (1080 x 2340).
+INSTANTIATE_TEST_SUITE_P(Screens, LevelViewTest,
+                         ::testing::Values(ink::Vector2(360, 640), ink::Vector2(360, 780)));
+
+}  // namespace
+}  // namespace inkpaw::test

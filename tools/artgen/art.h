@@ -1,0 +1,26 @@
+#pragma once
+// The pictures the game needs as textures: level backgrounds and the settings toggles.
+
+#include <cstdint>
+
+#include "tools/artgen/canvas.h"
+
+namespace artgen {
+
+struct BackgroundStyle {
+  const char* skyTop;
+  const char* skyBottom;
+  const char* hillBack;
+  const char* hillFront;
+  const char* accent;  // sun, bubbles
+  bool dottedPaper;    // the drawing mode's squared-paper dots
+  uint32_t seed;
+};
+
+// 360 x 640 portrait: a soft sky, clouds, a sun and two rows of hills.
+void DrawBackground(Canvas& canvas, const BackgroundStyle& style);
+
+// A pill-shaped switch: green with the knob right when on, grey with the knob left when off.
+void DrawToggle(Canvas& canvas, bool on);
+
+}  // namespace artgen

@@ -1,0 +1,681 @@
+// Writes the game's sound clips: short effects, coin chimes, a button click and two calm music
+// tracks that loop seamlessly. 16-bit mono WAV at 22050 Hz into assets/resources/Sounds (or the
+// folder given as the only argument). The output is the same on every run.
+//
+// Every effect starts and ends at silence (short fades), and every clip is scaled to a peak
+// below full scale, so nothing clicks or clips. Music is mixed into a circular buffer: a note
+// that rings past the end continues at the beginning, so the loop point cannot be heard.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+using Buffer = std::vector<float>;
+
+Buffer Silence(double seconds) {
+  return Buffer(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f);
+}
+
+// A fixed-seed generator, so that noise is the same on every run.
+class Noise {
+ public:
+  explicit Noise(uint32_t seed) : state_(seed ? seed : 1) {}
+  float Next() {  // -1..1
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return static_cast<float>(state_ / 2147483647.5 - 1.0);
+  }
+
+ private:
+  uint32_t state_;
+};
+
+double NoteHz(int midi) {
+  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// Adds a sample at `index`; wraps around in a looping buffer, is dropped past the end otherwise.
+void Put(Buffer& out, long index, float value, bool wrap) {
+  const long n = static_cast<long>(out.size());
+  if (wrap) {
+    index %= n;
+    if (index < 0) index += n;
+  } else if (index < 0 || index >= n) {
+    return;
+  }
+  out[static_cast<size_t>(index)] += value;
+}
+
+// Gain over one note: a linear attack, an exponential decay, and a raised-cosine release that
+// reaches exactly 0 at the end of the note.
+double Envelope(double t, double length, double attack, double decay, double release) {
+  if (t < 0 || t >= length) return 0;
+  double g = attack > 0 ? std::min(1.0, t / attack) : 1.0;
+  g *= std::exp(-t * decay);
+  const double left = length - t;
+  if (left < release) g *= 0.5 - 0.5 * std::cos(kPi * left / release);
+  return g;
+}
+
+struct Partial {
+  double ratio;      // of the fundamental
+  double amplitude;  // relative
+  double decay = 1;  // multiplies the note's decay (bright partials fade faster)
+};
+
+struct Tone {
+  double hz = 440;
+  double hzEnd = 0;  // glides (exponentially) to this over the note when set
+  double length = 0.3;
+  double gain = 0.5;
+  double attack = 0.005;
+  double decay = 4;  // per second
+  double release = 0.03;
+  double vibratoHz = 0;
+  double vibratoDepth = 0;  // fraction of the frequency
+  std::vector<Partial> partials{{1, 1}};
+};
+
+void AddTone(Buffer& out, double start, const Tone& tone, bool wrap = false) {
+  const long first = std::lround(start * kRate);
+  const long count = std::lround(tone.length * kRate);
+  double phase = 0;
+  for (long i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double hz = tone.hz;
+    if (tone.hzEnd > 0) hz *= std::pow(tone.hzEnd / tone.hz, t / tone.length);
+    if (tone.vibratoDepth > 0) hz *= 1 + tone.vibratoDepth * std::sin(2 * kPi * tone.vibratoHz * t);
+    phase += 2 * kPi * hz / kRate;
+    double v = 0;
+    for (const Partial& p : tone.partials) {
+      if (hz * p.ratio > 0.45 * kRate) continue;  // would fold back as a harsh alias
+      v += p.amplitude * std::exp(-t * tone.decay * (p.decay - 1)) * std::sin(phase * p.ratio);
+    }
+    v *= tone.gain * Envelope(t, tone.length, tone.attack, tone.decay, tone.release);
+    Put(out, first + i, static_cast<float>(v), wrap);
+  }
+}
+
+struct NoiseBurst {
+  double length = 0.3;
+  double gain = 0.5;
+  double attack = 0.003;
+  double decay = 6;
+  double release = 0.03;
+  // One-pole low-pass cut-off, gliding from `cutoff` to `cutoffEnd` (Hz).
+  double cutoff = 2000;
+  double cutoffEnd = 0;
+  bool highPass = false;  // keep what the low-pass removes instead
+  uint32_t seed = 1;
+};
+
+void AddNoise(Buffer& out, double start, const NoiseBurst& burst) {
+  Noise noise(burst.seed);
+  const long first = std::lround(start * kRate);
+  const long count = std::lround(burst.length * kRate);
+  double low = 0;
+  for (long i = 0; i < count; ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    double cutoff = burst.cutoff;
+    if (burst.cutoffEnd > 0) cutoff *= std::pow(burst.cutoffEnd / burst.cutoff, t / burst.length);
+    const double k = 1 - std::exp(-2 * kPi * cutoff / kRate);
+    const double white = noise.Next();
+    low += k * (white - low);
+    const double v = burst.highPass ? white - low : low;
+    const double g = Envelope(t, burst.length, burst.attack, burst.decay, burst.release);
+    Put(out, first + i, static_cast<float>(v * burst.gain * g), false);
+  }
+}
+
+// Scales to the given peak. Effects also get a short fade at both ends as a guard.
+void Finish(Buffer& b, double peak, bool fadeEnds) {
+  float top = 0;
+  for (float v : b) top = std::max(top, std::fabs(v));
+  if (top > 0) {
+    const float scale = static_cast<float>(peak / top);
+    for (float& v : b) v *= scale;
+  }
+  if (!fadeEnds) return;
+  const size_t fade = std::min(b.size() / 2, static_cast<size_t>(0.004 * kRate));
+  for (size_t i = 0; i < fade; ++i) {
+    const float g = static_cast<float>(i) / static_cast<float>(fade);
+    b[i] *= g;
+    b[b.size() - 1 - i] *= g;
+  }
+}
+
+bool WriteWav(const std::filesystem::path& file, const Buffer& samples) {
+  std::ofstream out(file, std::ios::binary);
+  if (!out) return false;
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  auto u16 = [&](uint16_t v) {
+    out.put(static_cast<char>(v & 0xFF));
+    out.put(static_cast<char>(v >> 8));
+  };
+  const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+  out.write("RIFF", 4);
+  u32(36 + dataBytes);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);  // PCM
+  u16(1);  // mono
+  u32(kRate);
+  u32(kRate * 2);
+  u16(2);
+  u16(16);
+  out.write("data", 4);
+  u32(dataBytes);
+  for (float v : samples) {
+    const double clamped = std::clamp(static_cast<double>(v), -1.0, 1.0);
+    u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(clamped * 32767))));
+  }
+  return static_cast<bool>(out);
+}
+
+// ---- instruments ------------------------------------------------------------------------------
+
+const std::vector<Partial> kBell = {{1, 1}, {2.0, 0.35, 1.6}, {3.0, 0.15, 2.2}, {4.2, 0.08, 3}};
+const std::vector<Partial> kMarimba = {{1, 1}, {4.0, 0.25, 4}, {10.0, 0.05, 8}};
+const std::vector<Partial> kSoft = {{1, 1}, {2, 0.2}, {3, 0.06}};
+const std::vector<Partial> kReed = {{1, 1}, {2, 0.5}, {3, 0.33}, {4, 0.2}, {5, 0.12}};
+const std::vector<Partial> kPipe = {{1, 1}, {2.76, 0.4, 1.8}, {5.4, 0.15, 3}};
+
+Tone Bell(double hz, double length, double gain) {
+  return Tone{.hz = hz,
+              .length = length,
+              .gain = gain,
+              .attack = 0.003,
+              .decay = 5,
+              .release = 0.05,
+              .partials = kBell};
+}
+
+// ---- effects ----------------------------------------------------------------------------------
+
+Buffer TakeKey() {
+  Buffer b = Silence(0.5);
+  AddTone(b, 0.0, Bell(NoteHz(88), 0.3, 0.5));   // E6
+  AddTone(b, 0.09, Bell(NoteHz(95), 0.4, 0.5));  // B6
+  return b;
+}
+
+Buffer OpenChest() {
+  Buffer b = Silence(0.9);
+  AddTone(b, 0,
+          Tone{.hz = 140,
+               .hzEnd = 90,
+               .length = 0.22,
+               .gain = 0.35,
+               .attack = 0.01,
+               .decay = 6,
+               .release = 0.05,
+               .vibratoHz = 28,
+               .vibratoDepth = 0.04,
+               .partials = kReed});
+  const int notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
+  for (int i = 0; i < 4; ++i) AddTone(b, 0.16 + 0.08 * i, Bell(NoteHz(notes[i]), 0.55, 0.35));
+  return b;
+}
+
+Buffer BombExplosion() {
+  Buffer b = Silence(1.2);
+  AddNoise(b, 0,
+           NoiseBurst{.length = 1.2,
+                      .gain = 1.0,
+                      .attack = 0.004,
+                      .decay = 3.5,
+                      .release = 0.2,
+                      .cutoff = 2500,
+                      .cutoffEnd = 250,
+                      .seed = 7});
+  AddTone(b, 0,
+          Tone{.hz = 70,
+               .hzEnd = 32,
+               .length = 0.9,
+               .gain = 0.6,
+               .attack = 0.004,
+               .decay = 4,
+               .release = 0.2});
+  return b;
+}
+
+Buffer DogAttack() {
+  Buffer b = Silence(0.45);
+  for (int i = 0; i < 2; ++i) {
+    const double at = 0.2 * i;
+    AddTone(b, at,
+            Tone{.hz = 320,
+                 .hzEnd = 170,
+                 .length = 0.17,
+                 .gain = 0.45,
+                 .attack = 0.008,
+                 .decay = 7,
+                 .release = 0.04,
+                 .vibratoHz = 35,
+                 .vibratoDepth = 0.06,
+                 .partials = kReed});
+    AddNoise(b, at,
+             NoiseBurst{.length = 0.12,
+                        .gain = 0.25,
+                        .decay = 14,
+                        .release = 0.03,
+                        .cutoff = 1800,
+                        .seed = 11u + static_cast<uint32_t>(i)});
+  }
+  return b;
+}
+
+Buffer FireGun() {
+  Buffer b = Silence(0.65);
+  AddNoise(b, 0,
+           NoiseBurst{.length = 0.65,
+                      .gain = 1.0,
+                      .attack = 0.04,
+                      .decay = 3,
+                      .release = 0.15,
+                      .cutoff = 400,
+                      .cutoffEnd = 3500,
+                      .seed = 21});
+  AddTone(b, 0,
+          Tone{.hz = 110,
+               .hzEnd = 220,
+               .length = 0.5,
+               .gain = 0.25,
+               .attack = 0.03,
+               .decay = 4,
+               .release = 0.1,
+               .vibratoHz = 18,
+               .vibratoDepth = 0.05});
+  return b;
+}
+
+Buffer LavaDeath() {
+  Buffer b = Silence(1.0);
+  AddNoise(b, 0,
+           NoiseBurst{.length = 1.0,
+                      .gain = 0.6,
+                      .attack = 0.02,
+                      .decay = 2.2,
+                      .release = 0.25,
+                      .cutoff = 3000,
+                      .highPass = true,
+                      .seed = 31});
+  const double pops[] = {0.05, 0.19, 0.3, 0.47, 0.62};
+  for (int i = 0; i < 5; ++i)
+    AddTone(b, pops[i],
+            Tone{.hz = 520.0 - 60 * i,
+                 .hzEnd = 260.0 - 30 * i,
+                 .length = 0.07,
+                 .gain = 0.35,
+                 .attack = 0.004,
+                 .decay = 20,
+                 .release = 0.02});
+  return b;
+}
+
+Buffer Death() {
+  Buffer b = Silence(1.0);
+  const int notes[] = {67, 64, 60};  // G4 E4 C4
+  for (int i = 0; i < 3; ++i)
+    AddTone(b, 0.2 * i,
+            Tone{.hz = NoteHz(notes[i]),
+                 .length = i == 2 ? 0.6 : 0.22,
+                 .gain = 0.4,
+                 .attack = 0.01,
+                 .decay = i == 2 ? 3.0 : 5.0,
+                 .release = 0.06,
+                 .vibratoHz = 5.5,
+                 .vibratoDepth = i == 2 ? 0.012 : 0,
+                 .partials = kSoft});
+  return b;
+}
+
+Buffer No() {
+  Buffer b = Silence(0.38);
+  AddTone(b, 0,
+          Tone{.hz = NoteHz(57),
+               .length = 0.14,
+               .gain = 0.35,
+               .attack = 0.005,
+               .decay = 5,
+               .release = 0.03,
+               .partials = kReed});
+  AddTone(b, 0.17,
+          Tone{.hz = NoteHz(53),
+               .length = 0.2,
+               .gain = 0.35,
+               .attack = 0.005,
+               .decay = 5,
+               .release = 0.04,
+               .partials = kReed});
+  return b;
+}
+
+Buffer GameoverWin() {
+  Buffer b = Silence(1.5);
+  const int notes[] = {72, 76, 79};  // C5 E5 G5, then the chord
+  for (int i = 0; i < 3; ++i) AddTone(b, 0.13 * i, Bell(NoteHz(notes[i]), 0.3, 0.35));
+  for (int note : {72, 76, 79, 84})
+    AddTone(b, 0.42,
+            Tone{.hz = NoteHz(note),
+                 .length = 1.05,
+                 .gain = 0.22,
+                 .attack = 0.01,
+                 .decay = 2.2,
+                 .release = 0.2,
+                 .vibratoHz = 5,
+                 .vibratoDepth = 0.004,
+                 .partials = kBell});
+  return b;
+}
+
+Buffer GameoverLose() {
+  Buffer b = Silence(1.5);
+  const int notes[] = {67, 66, 65};  // G4 F#4 F4, then a sliding E4
+  for (int i = 0; i < 3; ++i)
+    AddTone(b, 0.28 * i,
+            Tone{.hz = NoteHz(notes[i]),
+                 .length = 0.26,
+                 .gain = 0.35,
+                 .attack = 0.015,
+                 .decay = 2,
+                 .release = 0.05,
+                 .partials = kReed});
+  AddTone(b, 0.84,
+          Tone{.hz = NoteHz(64),
+               .hzEnd = NoteHz(62),
+               .length = 0.64,
+               .gain = 0.35,
+               .attack = 0.015,
+               .decay = 1.6,
+               .release = 0.15,
+               .vibratoHz = 5,
+               .vibratoDepth = 0.015,
+               .partials = kReed});
+  return b;
+}
+
+Buffer Pin() {
+  Buffer b = Silence(0.32);
+  AddTone(b, 0,
+          Tone{.hz = 900,
+               .hzEnd = 1700,
+               .length = 0.3,
+               .gain = 0.4,
+               .attack = 0.003,
+               .decay = 9,
+               .release = 0.05,
+               .partials = {{1, 1}, {2.4, 0.3, 1.5}, {3.9, 0.15, 2}}});
+  AddNoise(b, 0,
+           NoiseBurst{.length = 0.06,
+                      .gain = 0.15,
+                      .decay = 30,
+                      .release = 0.02,
+                      .cutoff = 5000,
+                      .highPass = true,
+                      .seed = 41});
+  return b;
+}
+
+Buffer Lift() {
+  Buffer b = Silence(0.6);
+  AddTone(b, 0,
+          Tone{.hz = 110,
+               .hzEnd = 150,
+               .length = 0.6,
+               .gain = 0.4,
+               .attack = 0.05,
+               .decay = 1.5,
+               .release = 0.15,
+               .vibratoHz = 12,
+               .vibratoDepth = 0.03,
+               .partials = kReed});
+  AddNoise(b, 0,
+           NoiseBurst{.length = 0.6,
+                      .gain = 0.15,
+                      .attack = 0.05,
+                      .decay = 1.5,
+                      .release = 0.15,
+                      .cutoff = 700,
+                      .seed = 51});
+  return b;
+}
+
+Buffer Teleport() {
+  Buffer b = Silence(0.7);
+  AddTone(b, 0,
+          Tone{.hz = 300,
+               .hzEnd = 1500,
+               .length = 0.7,
+               .gain = 0.35,
+               .attack = 0.03,
+               .decay = 2.5,
+               .release = 0.15,
+               .vibratoHz = 22,
+               .vibratoDepth = 0.05,
+               .partials = kSoft});
+  AddTone(b, 0.05,
+          Tone{.hz = 450,
+               .hzEnd = 2250,
+               .length = 0.6,
+               .gain = 0.18,
+               .attack = 0.03,
+               .decay = 3,
+               .release = 0.15,
+               .vibratoHz = 17,
+               .vibratoDepth = 0.05});
+  return b;
+}
+
+Buffer Trube() {
+  Buffer b = Silence(0.32);
+  AddTone(b, 0,
+          Tone{.hz = 330,
+               .length = 0.32,
+               .gain = 0.5,
+               .attack = 0.002,
+               .decay = 12,
+               .release = 0.05,
+               .partials = kPipe});
+  return b;
+}
+
+Buffer Roulette() {
+  Buffer b = Silence(1.3);
+  // Ticks of a spinning wheel, quick at first, then slowing.
+  double at = 0;
+  double gap = 0.045;
+  for (uint32_t i = 0; at < 1.0; ++i) {
+    AddNoise(b, at,
+             NoiseBurst{.length = 0.025,
+                        .gain = 0.5,
+                        .attack = 0.001,
+                        .decay = 120,
+                        .release = 0.01,
+                        .cutoff = 3500,
+                        .seed = 61 + i});
+    AddTone(b, at,
+            Tone{.hz = 1800,
+                 .length = 0.025,
+                 .gain = 0.2,
+                 .attack = 0.001,
+                 .decay = 120,
+                 .release = 0.01});
+    at += gap;
+    gap *= 1.09;
+  }
+  AddTone(b, 1.0, Bell(NoteHz(84), 0.3, 0.3));
+  return b;
+}
+
+Buffer PlusMoney(int variant) {
+  Buffer b = Silence(0.45);
+  const int pairs[3][2] = {{83, 88}, {86, 91}, {88, 95}};  // B5-E6, D6-G6, E6-B6
+  AddTone(b, 0, Bell(NoteHz(pairs[variant][0]), 0.18, 0.4));
+  AddTone(b, 0.07, Bell(NoteHz(pairs[variant][1]), 0.38, 0.45));
+  return b;
+}
+
+Buffer Click() {
+  Buffer b = Silence(0.06);
+  AddTone(b, 0,
+          Tone{.hz = 1400,
+               .hzEnd = 900,
+               .length = 0.05,
+               .gain = 0.5,
+               .attack = 0.001,
+               .decay = 60,
+               .release = 0.01,
+               .partials = {{1, 1}, {2.1, 0.2, 2}}});
+  return b;
+}
+
+// ---- music ------------------------------------------------------------------------------------
+
+struct Song {
+  double bpm;
+  int bars;                              // of four beats; bars * 4 beats fill the loop
+  std::vector<std::vector<int>> chords;  // one per bar
+  std::vector<int> melody;               // eighth notes, 0 for a rest, repeated over the loop
+  std::vector<Partial> lead;
+};
+
+Buffer Music(const Song& song) {
+  const double beat = 60.0 / song.bpm;
+  Buffer b = Silence(song.bars * 4 * beat);
+  for (int bar = 0; bar < song.bars; ++bar) {
+    const std::vector<int>& chord = song.chords[static_cast<size_t>(bar) % song.chords.size()];
+    const double start = bar * 4 * beat;
+    // A soft pad that swells over the bar and rings into the next one.
+    for (int note : chord)
+      AddTone(b, start,
+              Tone{.hz = NoteHz(note),
+                   .length = 4.6 * beat,
+                   .gain = 0.07,
+                   .attack = 0.8 * beat,
+                   .decay = 0.25,
+                   .release = 1.2 * beat,
+                   .vibratoHz = 4,
+                   .vibratoDepth = 0.003,
+                   .partials = kSoft},
+              true);
+    // The bass on the first and third beats.
+    for (int half = 0; half < 2; ++half)
+      AddTone(b, start + half * 2 * beat,
+              Tone{.hz = NoteHz(chord[0] - 12),
+                   .length = 1.9 * beat,
+                   .gain = 0.16,
+                   .attack = 0.02,
+                   .decay = 1.2,
+                   .release = 0.3 * beat,
+                   .partials = kSoft},
+              true);
+  }
+  const int eighths = song.bars * 8;
+  for (int i = 0; i < eighths; ++i) {
+    const int note = song.melody[static_cast<size_t>(i) % song.melody.size()];
+    if (!note) continue;
+    AddTone(b, i * beat / 2,
+            Tone{.hz = NoteHz(note),
+                 .length = 1.5 * beat,
+                 .gain = 0.13,
+                 .attack = 0.004,
+                 .decay = 3.2,
+                 .release = 0.2 * beat,
+                 .partials = song.lead},
+            true);
+  }
+  return b;
+}
+
+Buffer Music1() {
+  // 120 beats a minute, eight bars: 16 s. C - Am - F - G, twice.
+  Song song{120,
+            8,
+            {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}},
+            {72, 0, 76, 79, 76, 0, 74, 72, 69, 0, 72, 76, 74, 0, 72, 0,
+             69, 0, 72, 77, 76, 0, 74, 72, 71, 0, 74, 79, 74, 0, 0,  0},
+            kMarimba};
+  return Music(song);
+}
+
+Buffer Music2() {
+  // 90 beats a minute, six bars: 16 s. Am - F - C - G - Dm - E.
+  Song song{90,
+            6,
+            {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}, {50, 53, 57}, {52, 56, 59}},
+            {81, 0, 76, 0, 72, 76, 0, 0, 77, 0, 72, 0, 69, 72, 0, 0, 79, 0, 76, 0, 72, 76, 0, 0,
+             74, 0, 71, 0, 67, 71, 0, 0, 77, 0, 74, 0, 69, 74, 0, 0, 76, 0, 71, 0, 68, 71, 0, 0},
+            kBell};
+  return Music(song);
+}
+
+struct Output {
+  const char* name;
+  std::function<Buffer()> make;
+  bool music;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::filesystem::path folder =
+      argc > 1 ? std::filesystem::path(argv[1])
+               : std::filesystem::path(INK_SOURCE_DIR) / "assets/resources/Sounds";
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    std::fprintf(stderr, "soundgen: cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
+    return 1;
+  }
+  const Output outputs[] = {
+      {"takeKey", TakeKey, false},
+      {"openChest", OpenChest, false},
+      {"bombExplosion", BombExplosion, false},
+      {"dogAttack", DogAttack, false},
+      {"fireGun", FireGun, false},
+      {"lavaDeath", LavaDeath, false},
+      {"death", Death, false},
+      {"no", No, false},
+      {"gameover_win", GameoverWin, false},
+      {"gameover_lose", GameoverLose, false},
+      {"pin", Pin, false},
+      {"lift", Lift, false},
+      {"teleport", Teleport, false},
+      {"trube", Trube, false},
+      {"roulette", Roulette, false},
+      {"plusMoney1", [] { return PlusMoney(0); }, false},
+      {"plusMoney2", [] { return PlusMoney(1); }, false},
+      {"plusMoney3", [] { return PlusMoney(2); }, false},
+      {"click", Click, false},
+      {"music1", Music1, true},
+      {"music2", Music2, true},
+  };
+  int failures = 0;
+  for (const Output& o : outputs) {
+    Buffer samples = o.make();
+    Finish(samples, o.music ? 0.6 : 0.8, !o.music);
+    const std::filesystem::path file = folder / (std::string(o.name) + ".wav");
+    if (!WriteWav(file, samples)) {
+      std::fprintf(stderr, "soundgen: cannot write %s\n", file.c_str());
+      ++failures;
+      continue;
+    }
+    std::printf("%s  %.2f s\n", file.c_str(), static_cast<double>(samples.size()) / kRate);
+  }
+  return failures ? 1 : 0;
+}
