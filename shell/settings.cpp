@@ -1,5 +1,6 @@
 #include "shell/settings.h"
 
+#include "ads/ads_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs_store.h"
@@ -103,7 +104,7 @@ bool GameSettings::CreateWindow() {
 }
 
 void GameSettings::OpenWindow() {
-  // isShowAdsOnOpen: the paced interstitial request arrives with the ads work.
+  if (isShowAdsOnOpen) AdsManager::ShowInterstitial(false);
   if (!windowUI && !CreateWindow()) return;
   windowUI->OpenWindow(*this);
   // Opening twice must not overwrite the time scale to come back to with our own 0.
@@ -116,8 +117,8 @@ void GameSettings::OpenWindow() {
 }
 
 void GameSettings::CloseWindow() {
-  // isShowAdsOnClose: the paced interstitial request arrives with the ads work.
   if (!isOpen_) return;
+  if (isShowAdsOnClose) AdsManager::ShowInterstitial(false);
   isOpen_ = false;
   if (windowUI) windowUI->CloseWindow();
   if (isDestroyAfterClose) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "ads/ads_manager.h"
+#include "ads/availability.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/main_controller.h"
 #include "game/mechanisms/touch_input.h"
@@ -215,8 +217,10 @@ bool QW_LevelsController::DevelopmentFirstCheck() {
 }
 
 void QW_LevelsController::UpdateSkipButton() {
-  // With the ad configuration holder, the button follows it only while it reports rewarded
-  // videos in use; until that holder exists the button always follows the level.
+  // With the ad configuration holder the button follows the level only while rewarded videos
+  // are in use; without the holder it always does.
+  const DisableAds_Main* ads = DisableAds_Main::Instance();
+  if (ads && !ads->isVideo) return;
   if (ink::GameObject* button = btnSkipLevel.get())
     button->SetActive(currentLevel() != countLevels());
 }
@@ -304,7 +308,7 @@ void QW_LevelsController::ResetLevel() {
 void QW_LevelsController::BtnBackFromLevel() {
   QW_MainController* main = Controller();
   if (!main) return;
-  // The interstitial (not instant) is requested here with the ads.
+  AdsManager::ShowInterstitial(false);
   UnLoadCurrentLevel();
   main->SetState(State::StartMenu);
 }

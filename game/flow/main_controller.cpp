@@ -4,6 +4,7 @@
 #include <charconv>
 #include <string>
 
+#include "economy/rewarded_video_controller.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/level_delta_time.h"
 #include "game/flow/levels.h"
@@ -15,6 +16,8 @@
 #include "platform/render/camera.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui_system.h"
+#include "shell/reward_animation.h"
+#include "shell/settings.h"
 #include "shell/sounds.h"
 
 namespace inkpaw {
@@ -92,6 +95,18 @@ void QW_MainController::ResetLevel() {
   SetState(State::LoadLevel);
 }
 
+void QW_MainController::AddMoney(int value) {
+  if (SimpleAnimationAdder* flyIn = simpleAnimationAdder.get())
+    flyIn->PlayAnimation_RewardMoney(value);
+  if (RewardedVideoController* coins = RewardedVideoController::Instance()) {
+    coins->AddCurrency_WithDelay(0.9f, value, true);
+  } else {
+    ink::Log::Error("RewardedVideoController.Instance == null");
+  }
+  if (QW_SoundController* sounds = soundsController.get()) sounds->Play_plusMoney();
+  Vibration::Vibrate(engine(), 30);
+}
+
 void QW_MainController::Awake() {
   instance_.Reset(this);
 }
@@ -152,6 +167,7 @@ INK_REFLECT(QW_MainController) {
       .Field("raycaster", &QW_MainController::raycaster)
       .Field("camera", &QW_MainController::camera)
       .Field("soundsController", &QW_MainController::soundsController)
+      .Field("simpleAnimationAdder", &QW_MainController::simpleAnimationAdder)
       .Field("drawHelper", &QW_MainController::drawHelper)
       .Field("ldt", &QW_MainController::ldt)
       .Field("modes", &QW_MainController::modes)
@@ -164,6 +180,7 @@ INK_REFLECT(QW_MainController) {
       .Field("disableObjectsAfterPlay", &QW_MainController::disableObjectsAfterPlay)
       .Field("isTouch", &QW_MainController::isTouch);
   type.Method("ResetLevel", &QW_MainController::ResetLevel);
+  type.Method("AddMoney", &QW_MainController::AddMoney);
   type.Method("SetState", &QW_MainController::SetStateByNumber);
 }
 

@@ -25,6 +25,7 @@ class QW_LevelsController;
 class QW_Modes;
 class QW_Raycaster;
 class QW_SoundController;
+class SimpleAnimationAdder;
 
 enum class QW_MainController_State : int32_t {
   None = 0,
@@ -58,7 +59,7 @@ class QW_MainController : public ink::Component {
   // heartsController: arrives with the hearts.
   // shop, playerSkins: arrive with the skin shop.
   // listOfLevels: arrives with the levels list.
-  // simpleAnimationAdder: arrives with the reward fly-in.
+  ink::Ref<SimpleAnimationAdder> simpleAnimationAdder;
   ink::Ref<QW_DrawHelper> drawHelper;
   ink::Ref<QW_LevelDeltaTime> ldt;
   ink::Ref<QW_Modes> modes;
@@ -79,7 +80,8 @@ class QW_MainController : public ink::Component {
   void SetStateByNumber(int number);
   // Rebuilds the current level from scratch.
   void ResetLevel();
-  // AddMoney(value): arrives with the coin broker and the reward fly-in.
+  // Pays `value` coins: the fly-in, the coins 0.9 s later, a coin sound and a short vibration.
+  void AddMoney(int value);
 
   void Awake() override;
   void Start() override;

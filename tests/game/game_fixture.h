@@ -14,6 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "ads/ads_manager.h"
+#include "ads/availability.h"
+#include "ads/mediation_manager.h"
+#include "economy/rewarded_video_controller.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/level_delta_time.h"
 #include "game/flow/main_controller.h"
@@ -29,6 +33,8 @@
 #include "platform/render/render_system.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui.h"
+#include "shell/settings.h"
+#include "shell/sounds.h"
 
 namespace inkpaw::test {
 
@@ -37,6 +43,12 @@ inline void ResetGameStatics() {
   QW_MainController::ResetInstance();
   QW_DrawHelper::ResetInstance();
   QW_LevelDeltaTime::ResetStatics();
+  GameSettings::ResetStatics();
+  AudioPlayer::ResetStatics();
+  AdsManager::ResetStatics();
+  MediationManager::ResetInstance();
+  DisableAds_Main::ResetStatics();
+  RewardedVideoController::ResetStatics();
 }
 
 class GameTest : public ::testing::Test {

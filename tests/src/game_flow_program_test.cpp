@@ -30,6 +30,9 @@ std::vector<std::string> GameSteps(const fs::path& trace) {
       steps.push_back("state " + r.value("from", "") + ">" + r.value("to", ""));
     } else if (kind == "level") {
       steps.push_back("level " + r.value("event", "") + " " + r.value("path", ""));
+    } else if (kind == "ad" && r.value("format", "") == "interstitial" &&
+               (r.value("event", "") == "displayed" || r.value("event", "") == "hidden")) {
+      steps.push_back("interstitial " + r.value("event", ""));
     } else if (kind == "level_clock") {
       steps.push_back(std::string("clock ") + (r.value("timeScale", 1.0) == 0 ? "0" : "1") +
                       (r.value("stopped", false) ? " stopped" : ""));
@@ -56,9 +59,12 @@ class GameFlowProgramTest : public ProgramTest {
 
 TEST_F(GameFlowProgramTest, EachModeButtonBuildsItsLevelAndBackReturnsToTheStartMenu) {
   const std::string back = "UI Root/Game Window/Top Bar/Back";
+  // Leaving the first level shows a paced interstitial (the gate is open at start); its close
+  // button comes after its countdown. Leaving the second level comes too soon for another.
   ASSERT_EQ(Play({Tap(0.5, std::string(kStartMenu) + "Puzzle Mode/Start"), Tap(2.0, back),
-                  Tap(2.5, std::string(kStartMenu) + "Draw Mode/Start"), Tap(4.0, back)},
-                 150, "modes"),
+                  Tap(5.5, "Ad Overlay/Card/Close"),
+                  Tap(6.0, std::string(kStartMenu) + "Draw Mode/Start"), Tap(7.5, back)},
+                 260, "modes"),
             0);
   std::vector<std::string> steps = GameSteps(dir_ / "modes.trace");
   const std::vector<std::string> expected = {
@@ -68,6 +74,8 @@ TEST_F(GameFlowProgramTest, EachModeButtonBuildsItsLevelAndBackReturnsToTheStart
       "state LoadLevel>Game",
       "level removed Levels/Puzzle/Level1",
       "state Game>StartMenu",
+      "interstitial displayed",  // the network reports it on the next frame
+      "interstitial hidden",
       // Drawing mode: the clock stops before the level is built.
       "state StartMenu>LoadLevel",
       "clock 0 stopped",

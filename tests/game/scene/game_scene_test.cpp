@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "economy/rewarded_video_controller.h"
 #include "game/flow/levels.h"
 #include "game/flow/main_controller.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/scene_loader.h"
+#include "platform/data/settings.h"
 #include "platform/render/shape_renderer.h"
+#include "platform/services/local_ad_network.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_sprite.h"
 #include "shell/settings.h"
@@ -39,6 +43,9 @@ class GameSceneTest : public GameTest {
 
   void OpenGame(int width, int height) {
     Open(AssetsRoot(), width, height);
+    std::string error;
+    ASSERT_TRUE(engine->settings().Load(INK_SOURCE_DIR "/assets/settings.json", &error)) << error;
+    engine->AddSystem<ink::LocalAdNetwork>(*engine);  // after the UI, as in the program
     // The scene brings its own camera and UI root.
     engine->DestroyImmediate(camera->gameObject());
     engine->DestroyImmediate(uiRoot->gameObject());
@@ -118,6 +125,35 @@ TEST_F(GameSceneTest, ModeButtonsStartTheirModeAndBackReturnsToTheMenu) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+// AddMoney pays through the whole scene: the fly-in shows the amount, the coin counter stays
+// until 0.9 s have passed, a coin sound plays and the phone buzzes once.
+TEST_F(GameSceneTest, AddMoneyFliesTheCoinsInAndPaysThemLater) {
+  Frame(2);
+  device->ClearVibrations();
+  RewardedVideoController* coins = RewardedVideoController::Instance();
+  ASSERT_NE(coins, nullptr);
+  mc->AddMoney(50);
+  EXPECT_EQ(device->vibrations(), std::vector<int>{30});
+  EXPECT_TRUE(Active("UI Root/RewardFlyIn"));
+  EXPECT_EQ(Text("UI Root/RewardFlyIn/Amount/Text"), "+50");
+  bool coinSound = false;
+  for (const char* name : {"plusMoney1", "plusMoney2", "plusMoney3"}) {
+    ink::GameObject* o = engine->Find(std::string("Main Controller/Sounds/") + name);
+    ink::AudioSource* source = o ? o->GetComponent<ink::AudioSource>() : nullptr;
+    coinSound = coinSound || (source && source->isPlaying());
+  }
+  EXPECT_TRUE(coinSound);
+  Frame(24);  // 0.8 s
+  EXPECT_EQ(coins->currency, 0);
+  Frame(4);
+  EXPECT_EQ(coins->currency, 50);
+  EXPECT_EQ(engine->prefs().GetInt("shopcurrency", -1), 50);
+  Frame(40);  // the counter has run up and the fly-in has closed itself
+  EXPECT_EQ(Text("UI Root/Start And Game Window/Coin Counter/Amount"), "50");
+  EXPECT_FALSE(Active("UI Root/RewardFlyIn"));
+  EXPECT_TRUE(Errors().empty()) << ::testing::PrintToString(Errors());
+}
+
 TEST_F(GameSceneTest, SettingsWindowOpensTogglesAndCloses) {
   const std::string window = "UI Root/Settings";
   const std::string sound = window + "/Card/Rows/Sound/Toggle";
@@ -185,7 +221,11 @@ TEST_P(LevelViewTest, EveryLevelLoadsAndItsPiecesStayInView) {
 
 // 9:16, and a tall phone (1080 x 2340).
 INSTANTIATE_TEST_SUITE_P(Screens, LevelViewTest,
-                         ::testing::Values(ink::Vector2(360, 640), ink::Vector2(360, 780)));
+                         ::testing::Values(ink::Vector2(360, 640), ink::Vector2(360, 780)),
+                         [](const ::testing::TestParamInfo<ink::Vector2>& info) {
+                           return std::to_string(int(info.param.x)) + "x" +
+                                  std::to_string(int(info.param.y));
+                         });
 
 }  // namespace
 }  // namespace inkpaw::test

@@ -1,0 +1,141 @@
+#pragma once
+// How the screens follow the state of the rewarded videos.
+//
+// - RewardedAdsChecker polls (on real time) whether a rewarded video is ready; while none is, it
+//   hides its objects, switches its buttons off and shows a buffering indicator. A confirmed video
+//   request (RewardedVideoController::OnRewardDialogYes) switches it to buffering at once.
+// - NX_NullAds answers a request made while no video is ready: the `no` sound, a short
+//   vibration and the no-video window NXwin_NullAds, which fades in and closes by itself after
+//   the next finished rewarded video.
+// - DisableAds_Main holds the build's ad-format flags copied from the ad facade; it survives
+//   scene changes. DisableAds (and TZ_DisableAds) swap scene objects when rewarded videos are off.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+
+namespace ink {
+class Button;
+class TweenAlpha;
+}  // namespace ink
+
+namespace inkpaw {
+
+class AdsManager;
+class SimpleObjectLoader;
+
+class RewardedAdsChecker : public ink::Component {
+  INK_COMPONENT(RewardedAdsChecker, ink::Component)
+
+ public:
+  ink::Ref<ink::GameObject> bufferingIcon;                  // shown while no video is ready
+  std::vector<ink::Ref<ink::GameObject>> objectsToDisable;  // hidden while no video is ready
+  // The buttons' hit areas: their press handling is switched off while no video is ready.
+  std::vector<ink::Ref<ink::Button>> collidersToDisable;
+  float checkRepeatTime = 2;  // real seconds between two checks
+
+  void EnableBuffering();
+  void DisableBuffering();
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+ private:
+  void CheckAds();
+  void UpdateTimer();
+  void ObjectsSetActive(bool flag);
+
+  float timer = 0;
+  ink::Subscription dialogYes_;
+};
+
+class NXwin_NullAds;
+
+class NX_NullAds : public ink::Component {
+  INK_COMPONENT(NX_NullAds, ink::Component)
+
+ public:
+  ink::Ref<SimpleObjectLoader> windowNullAds_loader;
+  ink::Ref<NXwin_NullAds> windowNullAds;  // created by the loader on first use
+
+  // The broker's OnTryShowRewardedADSWhenIsNowLoaded.
+  void TapOnRewardedAdsWhenNotLoaded();
+  void OpenWindow();
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  ink::Subscription notLoaded_;
+};
+
+// The no-video window. While enabled it waits in AdsManager::OnRewardedVideoShown_Lock, so it
+// closes after the next finished rewarded video, rewarded or closed early.
+class NXwin_NullAds : public ink::Component {
+  INK_COMPONENT(NXwin_NullAds, ink::Component)
+
+ public:
+  static constexpr std::string_view kCloseHandler = "CloseWindow";
+
+  ink::Ref<ink::TweenAlpha> tweenAlpha;  // fades the window in
+
+  void OpenWindow();
+  void CloseWindow();
+
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+class DisableAds_Main : public ink::Component {
+  INK_COMPONENT(DisableAds_Main, ink::Component)
+
+ public:
+  static DisableAds_Main* Instance() { return instance_.get(); }
+  static void ResetStatics() { instance_.Reset(); }
+
+  ink::Ref<AdsManager> adsManager;  // the facade whose flags are copied
+  bool isBanner = false;            // banner in use; nothing in the game reads it
+  bool isInt = false;               // interstitials in use; nothing in the game reads it
+  bool isVideo = false;             // rewarded videos in use
+
+  // Copies the facade's flags (keeps the scene values without a facade).
+  void Init();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  bool duplicate_ = false;  // a second copy, destroying itself
+
+  static ink::Ref<DisableAds_Main> instance_;
+};
+
+class DisableAds : public ink::Component {
+  INK_COMPONENT(DisableAds, ink::Component)
+
+ public:
+  ink::Ref<DisableAds_Main> main;  // looked up on the first frame
+  bool isApplyOnStart = true;
+  std::vector<ink::Ref<ink::GameObject>> activateObjects;    // shown when videos are off
+  std::vector<ink::Ref<ink::GameObject>> deActivateObjects;  // hidden when videos are off
+
+  virtual void Apply();
+  void SetActiveObjects(const std::vector<ink::Ref<ink::GameObject>>& objects, bool _isActive);
+
+  void Start() override;
+};
+
+class TZ_DisableAds : public DisableAds {
+  INK_COMPONENT(TZ_DisableAds, DisableAds)
+
+ public:
+  void Apply() override;
+};
+
+}  // namespace inkpaw
