@@ -14,3 +14,10 @@ printf '%s\n' '{"t":0.5,"tap":{"widget":"UI Root/Button"}}' \
   --screenshot "$dir/demo.png"
 test -s "$dir/demo.png"
 echo "smoke: demo scene with scripted input passed"
+# The game: the start button of the Puzzle mode builds its first level.
+printf '%s\n' '{"t":0.5,"tap":{"widget":"UI Root/Start Window/Puzzle Mode/Start"}}' > "$dir/play.jsonl"
+"$program" --headless --frames 60 --data-dir "$dir/game" --input "$dir/play.jsonl" \
+  --trace "$dir/game.jsonl" --screenshot "$dir/level.png"
+grep -q '"kind":"state","from":"LoadLevel","to":"Game"' "$dir/game.jsonl"
+test -s "$dir/level.png"
+echo "smoke: game scene reaches its first level"
