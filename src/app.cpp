@@ -8,6 +8,8 @@
 #include <system_error>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -89,6 +91,12 @@ bool App::LoadSettings(const Options& options) {
   ink::Settings& settings = engine_->settings();
   std::string error;
   if (!settings.Load(assets_ / "settings.json", &error)) {
+    Fail(error);
+    return false;
+  }
+  // --level is read by the game scene's level loader as a setting.
+  if (!options.level.empty() &&
+      !settings.Override("start.level", nlohmann::json(options.level).dump(), &error)) {
     Fail(error);
     return false;
   }

@@ -1,9 +1,11 @@
 // inkpaw: the game program.
 
 #include <cstdio>
+#include <iostream>
 
 #include "src/app.h"
 #include "src/options.h"
+#include "src/verify_levels.h"
 
 int main(int argc, char** argv) {
   std::string error;
@@ -16,5 +18,6 @@ int main(int argc, char** argv) {
     std::fputs(inkpaw::UsageText().c_str(), stdout);
     return 0;
   }
+  if (options->verifyLevels) return inkpaw::VerifyLevels(*options, argv[0], std::cout);
   return inkpaw::App(argv[0]).Run(*options);
 }

@@ -41,6 +41,9 @@ std::string UsageText() {
   --screenshot-every N DIR
                         write a PNG every N frames into DIR (frame-000030.png, ...)
   --size WxH            window or offscreen size in pixels (default 540x960)
+  --level PATH          play this level at once (e.g. Levels/Draw/Level3) instead of the menu
+  --verify-levels       replay the recorded solution of every shipped level headless, print
+                        one line per level and "N passed, M failed"; non-zero when any fails
   --help                show this text
 )";
 }
@@ -101,6 +104,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (arg == "--scene") {
       if (!needValue() || value.empty()) return fail("option --scene needs a scene name");
       o.scene = std::string(value);
+    } else if (arg == "--level") {
+      if (!needValue() || value.empty()) return fail("option --level needs a level path");
+      o.level = std::string(value);
+    } else if (arg == "--verify-levels") {
+      if (!noValue()) return fail("option --verify-levels takes no value");
+      o.verifyLevels = true;
     } else if (arg == "--trace") {
       if (!needValue() || value.empty()) return fail("option --trace needs a file");
       o.trace = std::string(value);

@@ -29,6 +29,8 @@ struct Options {
   int64_t screenshotEvery = 0;       // with screenshotDir: a PNG every N frames
   std::filesystem::path screenshotDir;
   int width = 0, height = 0;  // window or offscreen size; 0: from the settings
+  std::string level;          // a level to play at once ("Levels/Draw/Level3"); empty: the menu
+  bool verifyLevels = false;  // replay every shipped level's solution and report
 };
 
 // Parses argv; on a wrong option returns nullopt with one line in *error.

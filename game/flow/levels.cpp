@@ -1,10 +1,12 @@
 #include "game/flow/levels.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "ads/ads_manager.h"
 #include "ads/availability.h"
+#include "game/characters/character.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/main_controller.h"
 #include "game/mechanisms/touch_input.h"
@@ -12,6 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
+#include "platform/data/settings.h"
 #include "platform/data/template.h"
 #include "platform/render/renderer.h"
 #include "platform/services/device.h"
@@ -119,6 +122,10 @@ INK_REFLECT(QW_Modes) {
 }
 
 // ---- QW_Level -------------------------------------------------------------------------------
+
+QW_Player* QW_Level::GetPlayer() const {
+  return GetComponentInChildren<QW_Player>();
+}
 
 bool QW_Level::IsHaveLiquids() const {
   // Liquids arrive with the liquid pieces: until then no level has one.
@@ -273,6 +280,33 @@ void QW_LevelsController::ApplyBackground() {
     if (r->sharedMaterial() == backgroundMaterial && !r->hasMaterialInstance())
       r->SetSharedMaterial(_background);
   _background->textures["_MainTex"].texture = texture->path;
+}
+
+void QW_LevelsController::Start() {
+  const std::string path = engine().settings().GetString(kStartLevelSetting);
+  if (!path.empty()) PlayLevelAtPath(path);
+}
+
+bool QW_LevelsController::PlayLevelAtPath(const std::string& path) {
+  QW_MainController* main = Controller();
+  QW_Modes* modes = main ? main->modes.get() : nullptr;
+  if (!modes) return false;
+  for (size_t i = 0; i < modes->modes.size(); ++i) {
+    const QW_Mode* mode = modes->modes[i].get();
+    if (!mode || mode->levelPath.empty() || !path.starts_with(mode->levelPath)) continue;
+    const std::string rest = path.substr(mode->levelPath.size());
+    int number = 0;
+    auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+    if (ec != std::errc() || end != rest.data() + rest.size() || number < 1 ||
+        number > mode->countLevels)
+      continue;
+    modes->SetModeIndex(static_cast<int>(i));
+    SetCurrentLevel(number);
+    main->SetState(QW_MainController_State::LoadLevel);
+    return true;
+  }
+  ink::Log::Error("No mode has the level " + ink::Quote(path));
+  return false;
 }
 
 void QW_LevelsController::UnLoadCurrentLevel() {

@@ -24,6 +24,7 @@ class Template;
 namespace inkpaw {
 
 class QW_MainController;
+class QW_Player;
 
 // Loads templates, materials and sprites by resource path from the engine's packaged resources.
 // Each call is one lookup; the resources keep what they loaded.
@@ -84,7 +85,8 @@ class QW_Level : public ink::Component {
  public:
   // Called by game over when the level ends.
   virtual void OnGameOver() {}
-  // GetPlayer(): arrives with the characters (the first active QW_Player in the level's tree).
+  // The first QW_Player among the active objects of the level's tree, or nullptr.
+  QW_Player* GetPlayer() const;
   // Whether an active liquid is in the level's tree.
   bool IsHaveLiquids() const;
 
@@ -100,6 +102,9 @@ class QW_LevelsController : public ink::Component {
   INK_COMPONENT(QW_LevelsController, ink::Component)
 
  public:
+  // The setting naming a level to play at once instead of the start menu (--level).
+  static constexpr const char* kStartLevelSetting = "start.level";
+
   ink::Ref<QW_MainController> mc;
   int loadedLevel = 0;
   // The current level's template, kept for quick rebuilds.
@@ -131,6 +136,14 @@ class QW_LevelsController : public ink::Component {
   // SkipLevel(): arrives with game over (a Win_Skip report).
   void ResetLevel();
   void BtnBackFromLevel();
+
+  // Plays the level at a resource path ("Levels/Draw/Level3") at once: the mode whose levelPath
+  // prefixes it becomes current, its current level is set, and the level is built. False, with
+  // an error line, when no mode has such a level. The program's --level option uses it.
+  bool PlayLevelAtPath(const std::string& path);
+
+  // First frame: plays the level named by the start.level setting, when there is one.
+  void Start() override;
 
   // The material the background renderers draw with once a level set its texture.
   const ink::Material* backgroundMaterialInUse() const { return _background.get(); }

@@ -1,0 +1,287 @@
+#include "src/verify_levels.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <system_error>
+#include <thread>
+
+#include "platform/services/paths.h"
+
+extern char** environ;
+
+namespace inkpaw {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr double kFrameStep = 1.0 / 30;
+// Time given to a level after its input ends: game-over delays are up to 3 s.
+constexpr double kTailSeconds = 12;
+constexpr const char* kFixedNow = "2026-12-23T10:00:00";
+
+std::optional<Json> ParseLine(const std::string& line) {
+  Json j = Json::parse(line, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) return std::nullopt;
+  return j;
+}
+
+double EventTime(const Json& j) {
+  if (auto t = j.find("t"); t != j.end() && t->is_number()) return t->get<double>();
+  if (auto f = j.find("frame"); f != j.end() && f->is_number())
+    return f->get<double>() * kFrameStep;
+  return 0;
+}
+
+bool IsStrokeStart(const Json& j) {
+  return j.contains("down") || j.contains("drag");
+}
+
+std::vector<std::string> ReadLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.find_first_not_of(" \t\r") != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+bool WriteLines(const fs::path& file, const std::vector<std::string>& lines) {
+  std::ofstream out(file);
+  for (const std::string& line : lines) out << line << '\n';
+  return static_cast<bool>(out);
+}
+
+// "Levels/Draw/Level12" sorts after "Levels/Draw/Level2".
+bool LevelOrder(const std::string& a, const std::string& b) {
+  auto split = [](const std::string& s) {
+    size_t digits = s.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(s[digits - 1]))) --digits;
+    long number = digits < s.size() ? std::stol(s.substr(digits)) : -1;
+    return std::make_pair(s.substr(0, digits), number);
+  };
+  return split(a) < split(b);
+}
+
+// One child run of the program; its output goes to `log`.
+struct Child {
+  pid_t pid = -1;
+  int status = -1;
+};
+
+Child Spawn(const fs::path& program, std::vector<std::string> args, const fs::path& log) {
+  args.insert(args.begin(), program.string());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  Child child;
+  if (posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+    child.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+int Wait(Child& child) {
+  if (child.pid < 0) return -1;
+  int status = 0;
+  if (waitpid(child.pid, &status, 0) < 0) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status)
+                           : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+enum class Kind { Solution, NoInput, Cut };
+
+struct Job {
+  std::string level;
+  Kind kind;
+  fs::path dir;
+  fs::path input;  // empty: no input
+  long long frames = 0;
+  LevelRun result;
+};
+
+std::string Describe(const LevelRun& run) {
+  if (!run.ran) return "the game exited with status " + std::to_string(run.exitStatus);
+  if (!run.ended) return "no game over";
+  return (run.won ? "won " : "lost ") + run.type + " at frame " + std::to_string(run.frame);
+}
+
+std::string Fixed(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+}  // namespace
+
+LevelRun ReadLevelRun(const fs::path& trace) {
+  LevelRun run;
+  std::ifstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    auto j = ParseLine(line);
+    if (!j) continue;
+    const std::string kind = j->value("kind", "");
+    if (kind == "game_over" && !run.ended && j->value("accepted", false)) {
+      run.ended = true;
+      run.won = j->value("isWin", false);
+      run.type = j->value("type", "");
+      run.frame = j->value("frame", 0LL);
+    } else if (kind == "stroke") {
+      run.ink += j->value("ink", 0.0);
+    }
+  }
+  return run;
+}
+
+std::vector<std::string> CutLastStroke(const std::vector<std::string>& lines) {
+  size_t last = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (auto j = ParseLine(lines[i]); j && IsStrokeStart(*j)) last = i;
+  return std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(last));
+}
+
+double ScriptLength(const std::vector<std::string>& lines) {
+  double end = 0;
+  for (const std::string& line : lines) {
+    auto j = ParseLine(line);
+    if (!j) continue;
+    double t = EventTime(*j);
+    if (auto drag = j->find("drag"); drag != j->end() && drag->is_object())
+      t += drag->value("duration", 0.0);
+    end = std::max(end, t);
+  }
+  return end;
+}
+
+std::vector<std::string> LevelsWithSolutions(const fs::path& resources) {
+  std::vector<std::string> levels;
+  std::error_code ec;
+  const fs::path root = resources / "Levels";
+  if (!fs::is_directory(root, ec)) return levels;
+  const std::string suffix = kSolutionSuffix;
+  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!it->is_regular_file() || name.size() <= suffix.size() || !name.ends_with(suffix)) continue;
+    fs::path rel = fs::relative(it->path(), resources, ec);
+    std::string level = rel.generic_string();
+    levels.push_back(level.substr(0, level.size() - suffix.size()));
+  }
+  std::sort(levels.begin(), levels.end(), LevelOrder);
+  return levels;
+}
+
+int VerifyLevels(const Options& options, const fs::path& programPath, std::ostream& out) {
+  const fs::path assets = ink::FindAssetsFolder(options.assetsDir, programPath);
+  if (assets.empty()) {
+    out << "inkpaw: cannot find the assets folder (use --assets DIR)\n";
+    return 2;
+  }
+  const fs::path resources = assets / "resources";
+  const std::vector<std::string> levels = LevelsWithSolutions(resources);
+  if (levels.empty()) {
+    out << "no level under " << (resources / "Levels").string() << " has a solution\n";
+    return 1;
+  }
+  std::error_code ec;
+  const fs::path work =
+      fs::temp_directory_path(ec) / ("inkpaw-verify-" + std::to_string(::getpid()));
+  fs::remove_all(work, ec);
+  fs::create_directories(work, ec);
+
+  // Three runs a level: its solution, no input, and the solution without its last stroke.
+  std::vector<Job> jobs;
+  for (size_t i = 0; i < levels.size(); ++i) {
+    const std::vector<std::string> solution = ReadLines(resources / (levels[i] + kSolutionSuffix));
+    const long long frames =
+        static_cast<long long>(std::ceil((ScriptLength(solution) + kTailSeconds) / kFrameStep));
+    for (Kind kind : {Kind::Solution, Kind::NoInput, Kind::Cut}) {
+      Job job{levels[i], kind,   work / (std::to_string(i) + "-" + std::to_string(int(kind))),
+              {},        frames, {}};
+      fs::create_directories(job.dir, ec);
+      if (kind != Kind::NoInput) {
+        job.input = job.dir / "input.jsonl";
+        WriteLines(job.input, kind == Kind::Cut ? CutLastStroke(solution) : solution);
+      }
+      jobs.push_back(std::move(job));
+    }
+  }
+
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path program = ec ? programPath : self;
+  const size_t parallel = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::pair<size_t, Child>> running;
+  auto finish = [&](std::pair<size_t, Child>& r) {
+    Job& job = jobs[r.first];
+    const int status = Wait(r.second);
+    job.result = ReadLevelRun(job.dir / "trace.jsonl");
+    job.result.ran = status == 0;
+    job.result.exitStatus = status;
+  };
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (running.size() >= parallel) {
+      finish(running.front());
+      running.erase(running.begin());
+    }
+    const Job& job = jobs[i];
+    std::vector<std::string> args = {"--headless",
+                                     "--assets",
+                                     assets.string(),
+                                     "--data-dir",
+                                     (job.dir / "data").string(),
+                                     "--now",
+                                     kFixedNow,
+                                     "--level",
+                                     job.level,
+                                     "--frames",
+                                     std::to_string(job.frames),
+                                     "--trace",
+                                     (job.dir / "trace.jsonl").string()};
+    if (!job.input.empty()) args.insert(args.end(), {"--input", job.input.string()});
+    for (const auto& [key, value] : options.settings)
+      args.insert(args.end(), {"--set", key + "=" + value});
+    running.emplace_back(i, Spawn(program, std::move(args), job.dir / "output.txt"));
+  }
+  for (auto& r : running) finish(r);
+
+  int passed = 0, failed = 0;
+  for (size_t i = 0; i < jobs.size(); i += 3) {
+    const LevelRun& solved = jobs[i].result;
+    const LevelRun& idle = jobs[i + 1].result;
+    const LevelRun& cut = jobs[i + 2].result;
+    std::string problem;
+    if (!solved.ran || !solved.won) {
+      problem = "not won: " + Describe(solved);
+    } else if (!idle.ran || idle.won) {
+      problem = "with no input: " + Describe(idle);
+    } else if (!cut.ran || cut.won) {
+      problem = "without its last stroke: " + Describe(cut);
+    }
+    out << jobs[i].level << "  " << (problem.empty() ? "passed" : "FAILED") << "  "
+        << (solved.ended ? solved.type : std::string("-")) << "  frames " << solved.frame
+        << "  ink " << Fixed(solved.ink);
+    if (!problem.empty())
+      out << "  (" << problem << "; runs kept in " << jobs[i].dir.parent_path().string() << ")";
+    out << '\n';
+    (problem.empty() ? passed : failed) += 1;
+  }
+  out << passed << " passed, " << failed << " failed\n";
+  if (failed == 0) fs::remove_all(work, ec);
+  return failed == 0 ? 0 : 1;
+}
+
+}  // namespace inkpaw
