@@ -8,6 +8,7 @@
 #include "ads/availability.h"
 #include "game/characters/character.h"
 #include "game/drawing/draw_helper.h"
+#include "game/flow/game_over.h"
 #include "game/flow/main_controller.h"
 #include "game/mechanisms/touch_input.h"
 #include "platform/core/engine.h"
@@ -324,10 +325,22 @@ void QW_LevelsController::ObjectsForLiquid_SetActive(bool active) {
 }
 
 void QW_LevelsController::LevelCompleted() {
-  // The levels list's highest passed level is recorded here with the levels list, and game over
-  // is told to open that list after the mode's last level once game over exists.
+  // The levels list's highest passed level is recorded here once the levels list exists.
+  QW_MainController* main = Controller();
+  if (currentLevel() == countLevels() && main)
+    if (QW_GameOver* over = main->gameOver.get()) over->isNeedOpenWindowWithLevels = true;
   SetCurrentLevel(currentLevel() + 1);
   levelTemplate.reset();
+}
+
+void QW_LevelsController::SkipLevel() {
+  QW_MainController* main = Controller();
+  QW_GameOver* over = main ? main->gameOver.get() : nullptr;
+  if (!over) {
+    ink::Log::Error("gameOver == null");
+    return;
+  }
+  over->GameOver(true, QW_GameOver_GameOverType::Win_Skip, 2);
 }
 
 void QW_LevelsController::ResetLevel() {
@@ -362,6 +375,7 @@ INK_REFLECT(QW_LevelsController) {
       .Method("ObjectsForLiquid_SetActive", &QW_LevelsController::ObjectsForLiquid_SetActive)
       .Method("LevelCompleted", &QW_LevelsController::LevelCompleted)
       .Method("ResetLevel", &QW_LevelsController::ResetLevel)
+      .Method("SkipLevel", &QW_LevelsController::SkipLevel)
       .Method("BtnBackFromLevel", &QW_LevelsController::BtnBackFromLevel);
 }
 

@@ -133,7 +133,8 @@ class QW_LevelsController : public ink::Component {
   void ObjectsForLiquid_SetActive(bool active);
   // Records the won level and advances to the next one.
   void LevelCompleted();
-  // SkipLevel(): arrives with game over (a Win_Skip report).
+  // Reports a won level of type Win_Skip, 2 s delay (the skip-level bonus after its video).
+  void SkipLevel();
   void ResetLevel();
   void BtnBackFromLevel();
 

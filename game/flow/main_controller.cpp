@@ -6,6 +6,8 @@
 
 #include "economy/rewarded_video_controller.h"
 #include "game/drawing/draw_helper.h"
+#include "game/flow/game_over.h"
+#include "game/flow/hearts.h"
 #include "game/flow/level_delta_time.h"
 #include "game/flow/levels.h"
 #include "game/mechanisms/touch_input.h"
@@ -165,8 +167,10 @@ INK_REFLECT(QW_MainController) {
   type.Field("state", &QW_MainController::state)
       .Field("levelsController", &QW_MainController::levelsController)
       .Field("raycaster", &QW_MainController::raycaster)
+      .Field("gameOver", &QW_MainController::gameOver)
       .Field("camera", &QW_MainController::camera)
       .Field("soundsController", &QW_MainController::soundsController)
+      .Field("heartsController", &QW_MainController::heartsController)
       .Field("simpleAnimationAdder", &QW_MainController::simpleAnimationAdder)
       .Field("drawHelper", &QW_MainController::drawHelper)
       .Field("ldt", &QW_MainController::ldt)

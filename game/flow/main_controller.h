@@ -19,6 +19,8 @@ namespace inkpaw {
 
 class QW_Camera;
 class QW_DrawHelper;
+class QW_GameOver;
+class QW_HeartsController;
 class QW_Level;
 class QW_LevelDeltaTime;
 class QW_LevelsController;
@@ -53,10 +55,10 @@ class QW_MainController : public ink::Component {
   State state = State::None;
   ink::Ref<QW_LevelsController> levelsController;
   ink::Ref<QW_Raycaster> raycaster;
-  // gameOver: arrives with game over and the level reward.
+  ink::Ref<QW_GameOver> gameOver;
   ink::Ref<QW_Camera> camera;
   ink::Ref<QW_SoundController> soundsController;
-  // heartsController: arrives with the hearts.
+  ink::Ref<QW_HeartsController> heartsController;
   // shop, playerSkins: arrive with the skin shop.
   // listOfLevels: arrives with the levels list.
   ink::Ref<SimpleAnimationAdder> simpleAnimationAdder;

@@ -19,6 +19,7 @@
 #include "ads/mediation_manager.h"
 #include "economy/rewarded_video_controller.h"
 #include "game/drawing/draw_helper.h"
+#include "game/flow/hearts.h"
 #include "game/flow/level_delta_time.h"
 #include "game/flow/main_controller.h"
 #include "platform/audio/audio.h"
@@ -49,6 +50,7 @@ inline void ResetGameStatics() {
   MediationManager::ResetInstance();
   DisableAds_Main::ResetStatics();
   RewardedVideoController::ResetStatics();
+  QW_HeartsController::ResetStatics();
 }
 
 class GameTest : public ::testing::Test {

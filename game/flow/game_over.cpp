@@ -1,0 +1,239 @@
+#include "game/flow/game_over.h"
+
+#include <string>
+#include <utility>
+
+#include "ads/ads_manager.h"
+#include "economy/rewarded_video_controller.h"
+#include "game/flow/hearts.h"
+#include "game/flow/levels.h"
+#include "game/flow/main_controller.h"
+#include "platform/anim/tweener.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/data/prefs_store.h"
+#include "platform/data/reflect.h"
+#include "platform/ui/label.h"
+#include "shell/sounds.h"
+
+namespace inkpaw {
+namespace {
+
+using State = QW_MainController_State;
+using GameOverType = QW_GameOver_GameOverType;
+
+void SetActiveIf(const ink::Ref<ink::GameObject>& object, bool active) {
+  if (ink::GameObject* o = object.get()) o->SetActive(active);
+}
+
+void SetLabel(const ink::Ref<ink::Label>& label, int value) {
+  if (ink::Label* l = label.get()) l->SetText(std::to_string(value));
+}
+
+}  // namespace
+
+void AskForRewardedVideo(const ink::Object& owner, const char* handlerName,
+                         std::function<void()> reward) {
+  RewardedVideoController* broker = RewardedVideoController::Instance();
+  if (!broker) {
+    ink::Log::Error("RewardedVideoController.Instance == null");
+    return;
+  }
+  broker->ClearLockItem();
+  broker->SetTimeBasedItem(nullptr);
+  ForgetRewardedVideo(owner, handlerName);
+  AdsManager::OnRewardedVideoShown.Add(owner, handlerName, std::move(reward));
+  RewardedVideoController::OnRewardDialogYes.Invoke();
+  broker->ShowVideoBanner();
+}
+
+// A request refused for want of a video waits in the list; it must not pay on a later video.
+void ForgetRewardedVideo(const ink::Object& owner, const char* handlerName) {
+  while (AdsManager::OnRewardedVideoShown.Remove(owner, handlerName)) {
+  }
+}
+
+QW_MainController* QW_GameOver::Controller() const {
+  if (QW_MainController* main = mc.get()) return main;
+  return QW_MainController::Instance();
+}
+
+void QW_GameOver::Start() {
+  HideWindows();
+}
+
+void QW_GameOver::HideWindows() {
+  SetActiveIf(gameOverWindow_Win, false);
+  SetActiveIf(gameOverWindow_Lose, false);
+}
+
+// ---- the report -------------------------------------------------------------------------------
+
+void QW_GameOver::GameOver(bool win, GameOverType reported, float delay) {
+  const bool accepted = QW_MainController::isGame();
+  engine().trace().Write("game_over", {{"isWin", win},
+                                       {"type", std::string(ink::EnumName(reported))},
+                                       {"delay", static_cast<double>(delay)},
+                                       {"accepted", accepted}});
+  // Only the first report of a level counts: it leaves the Game state.
+  if (!accepted) return;
+  QW_MainController* main = Controller();
+
+  isWin = win;
+  type = reported;
+  main->SetState(State::GameOver);
+  if (QW_Level* level = main->level()) level->OnGameOver();
+
+  if (!win) {
+    if (QW_HeartsController* hearts = main->heartsController.get())
+      hearts->SetCountHearts(hearts->countHearts() - 1);
+    _endRoutine = StartCoroutine(Lose_Cor(delay));
+    return;
+  }
+  if (reported == GameOverType::Win_Skip) {
+    // A skipped level counts as passed, but earns no window, no reward and no completion mark.
+    if (QW_LevelsController* lc = main->levelsController.get()) lc->LevelCompleted();
+    main->SetState(State::LoadLevel);
+    return;
+  }
+  MarkCompletedWithoutSkip();
+  _endRoutine = StartCoroutine(Win_Cor(delay));
+}
+
+void QW_GameOver::MarkCompletedWithoutSkip() {
+  QW_MainController* main = Controller();
+  QW_LevelsController* lc = main ? main->levelsController.get() : nullptr;
+  if (!lc) return;
+  const std::string postfix = main->modes ? main->modes->curModePostfix() : std::string();
+  engine().prefs().SetInt(
+      "QW_LevelCompletedWithoutSkip_" + std::to_string(lc->currentLevel()) + postfix, 1);
+}
+
+ink::Routine QW_GameOver::Win_Cor(float delay) {
+  QW_MainController* main = Controller();
+  if (QW_SoundController* sounds = main->soundsController.get())
+    sounds->Play(sounds->gameover_win, false);
+  curReward = kLevelReward;
+  SetLabel(rewardLabel, curReward);
+  SetLabel(rewardLabel_2, rewardAdsMultiplier * curReward);
+  PlayTweens(gameOverTweens);
+  SetActiveIf(main->gameWindow, false);
+
+  co_await ink::WaitForSeconds(delay);
+
+  main = Controller();
+  if (!main) co_return;
+  SetActiveIf(gameOverWindow_Win, true);
+  if (QW_LevelsController* lc = main->levelsController.get()) {
+    lc->LevelCompleted();
+    lc->UnLoadCurrentLevel();
+  }
+}
+
+ink::Routine QW_GameOver::Lose_Cor(float delay) {
+  QW_MainController* main = Controller();
+  if (QW_SoundController* sounds = main->soundsController.get())
+    sounds->Play(sounds->gameover_lose, false);
+
+  co_await ink::WaitForSeconds(delay);
+
+  main = Controller();
+  if (!main) co_return;
+  SetActiveIf(gameOverWindow_Lose, true);
+  if (QW_LevelsController* lc = main->levelsController.get()) lc->UnLoadCurrentLevel();
+}
+
+// ---- leaving the windows ----------------------------------------------------------------------
+
+void QW_GameOver::NextLevel() {
+  QW_MainController* main = Controller();
+  if (!main) {
+    ink::Log::Error("mc == null");
+    return;
+  }
+  ForgetRewardedVideo(*this, kRewardAfterAdsHandler);
+  SetActiveIf(main->gameWindow, true);
+  HideWindows();
+  if (isNeedOpenWindowWithLevels) {
+    isNeedOpenWindowWithLevels = false;
+    // The levels list (QW_ListOfLevels::BtnOpenWindow) opens here once it exists; until then the
+    // start menu, whose mode buttons lead on, stands in for it.
+    main->SetState(State::StartMenu);
+  } else {
+    main->SetState(State::LoadLevel);
+  }
+  // Past level 100 the star-rating window (StarsRateController::OpenRateWindow) is asked for
+  // here once star rating exists.
+}
+
+void QW_GameOver::BtnResume() {
+  AdsManager::ShowInterstitial(false);
+  GiveReward(1);
+  NextLevel();
+}
+
+void QW_GameOver::RewardAfterAds() {
+  GiveReward(rewardAdsMultiplier);
+  NextLevel();
+}
+
+// The multiply-coins bonus button (QW_TBI) will own this request with its cooldown and analytics.
+void QW_GameOver::BtnResumeForVideo() {
+  ink::Ref<QW_GameOver> self(this);
+  AskForRewardedVideo(*this, kRewardAfterAdsHandler, [self] {
+    if (QW_GameOver* gameOver = self.get()) gameOver->RewardAfterAds();
+  });
+}
+
+void QW_GameOver::BtnReset() {
+  AdsManager::ShowInterstitial(false);
+  ForgetRewardedVideo(*this, kRewardAfterAdsHandler);
+  HideWindows();
+  QW_MainController* main = Controller();
+  QW_LevelsController* lc = main ? main->levelsController.get() : nullptr;
+  if (!lc) {
+    ink::Log::Error("levelsController == null");
+    return;
+  }
+  lc->ResetLevel();
+}
+
+void QW_GameOver::GiveReward(int multiplier) {
+  QW_MainController* main = Controller();
+  if (!main) {
+    ink::Log::Error("mc == null");
+    return;
+  }
+  main->AddMoney(multiplier * curReward);
+}
+
+void QW_GameOver::PlayTweens(const std::vector<ink::Ref<ink::Tweener>>& tweens) {
+  for (const auto& ref : tweens) {
+    if (ink::Tweener* tween = ref.get()) {
+      tween->ResetToBeginning();
+      tween->PlayForward();
+    }
+  }
+}
+
+INK_REFLECT(QW_GameOver) {
+  type.Field("mc", &QW_GameOver::mc)
+      .Field("gameOverWindow_Win", &QW_GameOver::gameOverWindow_Win)
+      .Field("gameOverWindow_Lose", &QW_GameOver::gameOverWindow_Lose)
+      .Field("gameOverTweens", &QW_GameOver::gameOverTweens)
+      .Field("rewardLabel", &QW_GameOver::rewardLabel)
+      .Field("rewardLabel_2", &QW_GameOver::rewardLabel_2)
+      .Field("rewardAdsMultiplier", &QW_GameOver::rewardAdsMultiplier)
+      .Field("curReward", &QW_GameOver::curReward)
+      .Field("isWin", &QW_GameOver::isWin)
+      .Field("gameOverType", &QW_GameOver::type)  // "type" is the component node's own key
+      .Field("isNeedOpenWindowWithLevels", &QW_GameOver::isNeedOpenWindowWithLevels);
+  type.Method("NextLevel", &QW_GameOver::NextLevel)
+      .Method("BtnResume", &QW_GameOver::BtnResume)
+      .Method("RewardAfterAds", &QW_GameOver::RewardAfterAds)
+      .Method("BtnResumeForVideo", &QW_GameOver::BtnResumeForVideo)
+      .Method("BtnReset", &QW_GameOver::BtnReset)
+      .Method("GiveReward", &QW_GameOver::GiveReward);
+}
+
+}  // namespace inkpaw

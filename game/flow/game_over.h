@@ -1,0 +1,116 @@
+#pragma once
+// QW_GameOver: the one way a level ends. Characters, keys and timers report an outcome with a win
+// flag, a type and a delay; the first report of a level switches the game to its GameOver state,
+// lets the level react, costs a heart on a loss and, after the delay, shows the win or the lose
+// window and removes the level. A win pays 50 coins, or four times as much after a rewarded video;
+// a skipped level counts as completed and the next one loads at once, without window or reward.
+//
+// Every report is written to the trace: {"kind":"game_over","isWin":..,"type":"Win_Home",
+// "delay":3,"accepted":true}.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/data/codecs.h"
+
+namespace ink {
+class Label;
+class Tweener;
+}  // namespace ink
+
+namespace inkpaw {
+
+class QW_MainController;
+
+// Asks the coin broker for a rewarded video whose reward is `reward`, waiting in the ad facade's
+// pending list under `owner` and `handlerName` (one registration: a repeated request replaces
+// it). Nothing else pending collects this video. Used by the video buttons of the win and
+// add-heart windows until the time-based bonus buttons own those requests.
+void AskForRewardedVideo(const ink::Object& owner, const char* handlerName,
+                         std::function<void()> reward);
+// Drops a request of AskForRewardedVideo that was never granted.
+void ForgetRewardedVideo(const ink::Object& owner, const char* handlerName);
+
+// How a level ended, and who reports each type (delay in seconds):
+//   Win_Home 3 (the hero enters a home), Win_Love 2 (the hero meets the loved one),
+//   Win_Skip 2, not waited for (the skip-level bonus), Lose_Death 2 (the hero dies, or a drawing
+//   level's time runs out without a hero), Lose_Love 2 (the loved one meets the bad cat),
+//   Lose_GirlCatDeath 2, Lose_KeyDestroyed 1.5 (a liquid destroys a key),
+//   Lose_CollideWithBadCat 1 (the bad cat touches the hero). Win_PipeLevel is not reported.
+enum class QW_GameOver_GameOverType : int32_t {
+  None = 0,
+  Win_Home = 1,
+  Win_Love = 2,
+  Win_Skip = 3,
+  Lose_Death = 4,
+  Lose_Love = 5,
+  Lose_GirlCatDeath = 6,
+  Lose_KeyDestroyed = 7,
+  Lose_CollideWithBadCat = 8,
+  Win_PipeLevel = 9,
+};
+INK_ENUM(QW_GameOver_GameOverType, None, Win_Home, Win_Love, Win_Skip, Lose_Death, Lose_Love,
+         Lose_GirlCatDeath, Lose_KeyDestroyed, Lose_CollideWithBadCat, Win_PipeLevel)
+
+class QW_GameOver : public ink::Component {
+  INK_COMPONENT(QW_GameOver, ink::Component)
+
+ public:
+  using GameOverType = QW_GameOver_GameOverType;
+
+  // The reward of every real win.
+  static constexpr int kLevelReward = 50;
+  // The name under which the video continue waits in the ad facade's pending reward list.
+  static constexpr const char* kRewardAfterAdsHandler = "RewardAfterAds";
+
+  ink::Ref<QW_MainController> mc;
+  ink::Ref<ink::GameObject> gameOverWindow_Win;   // hidden on the first frame
+  ink::Ref<ink::GameObject> gameOverWindow_Lose;  // hidden on the first frame
+  // Played from the start at every real win; empty entries are skipped.
+  std::vector<ink::Ref<ink::Tweener>> gameOverTweens;
+  ink::Ref<ink::Label> rewardLabel;    // the plain reward
+  ink::Ref<ink::Label> rewardLabel_2;  // the multiplied reward
+  int rewardAdsMultiplier = 4;
+  int curReward = 0;  // the reward of the last win
+  bool isWin = false;
+  GameOverType type = GameOverType::None;
+  // Set by level completion on the mode's last level: continuing opens the levels list.
+  bool isNeedOpenWindowWithLevels = false;
+
+  // The single entry for ending a level. Ignored unless a level is being played.
+  void GameOver(bool isWin, GameOverType type, float delay);
+  // Leaves the win window for the next level (or the levels list).
+  void NextLevel();
+  // The win window's plain continue: an interstitial, the plain reward, the next level.
+  void BtnResume();
+  // The multiplied reward and the next level, after the multiply-coins video.
+  void RewardAfterAds();
+  // The win window's video continue: asks the coin broker for a rewarded video whose reward is
+  // RewardAfterAds(). Stands in for the multiply-coins bonus button until that exists.
+  void BtnResumeForVideo();
+  // The retry button: an interstitial, then the current level is built again.
+  void BtnReset();
+  // Pays multiplier x curReward coins through the main controller.
+  void GiveReward(int multiplier);
+  // Every non-empty tween back to its start and played forward.
+  static void PlayTweens(const std::vector<ink::Ref<ink::Tweener>>& tweens);
+
+  void Start() override;
+
+ private:
+  QW_MainController* Controller() const;
+  void HideWindows();
+  void MarkCompletedWithoutSkip();
+  ink::Routine Win_Cor(float delay);
+  ink::Routine Lose_Cor(float delay);
+
+  ink::RoutineHandle _endRoutine;
+};
+
+}  // namespace inkpaw

@@ -1,0 +1,158 @@
+// The end of a level in the shipped game scene (assets/scenes/Game.json): the win and lose
+// windows, their buttons, the heart rows and countdowns, and the add-heart window.
+// With INK_SHOT_DIR set, the windows are saved as screenshots there.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "economy/rewarded_video_controller.h"
+#include "game/flow/game_over.h"
+#include "game/flow/hearts.h"
+#include "game/flow/levels.h"
+#include "game/flow/main_controller.h"
+#include "platform/core/log.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/settings.h"
+#include "platform/services/local_ad_network.h"
+#include "platform/ui/label.h"
+#include "shell/settings.h"
+#include "tests/game/game_fixture.h"
+
+namespace inkpaw::test {
+namespace {
+
+using State = QW_MainController_State;
+using GameOverType = QW_GameOver_GameOverType;
+
+class GameOverSceneTest : public GameTest {
+ protected:
+  void SetUp() override {
+    QW_HeartsController::ResetStatics();
+    Open(AssetsRoot(), 540, 960);
+    std::string error;
+    ASSERT_TRUE(engine->settings().Load(INK_SOURCE_DIR "/assets/settings.json", &error)) << error;
+    engine->AddSystem<ink::LocalAdNetwork>(*engine);
+    engine->DestroyImmediate(camera->gameObject());
+    engine->DestroyImmediate(uiRoot->gameObject());
+    camera = nullptr;
+    uiRoot = nullptr;
+    engine->resources().SetScenesRoot(INK_SOURCE_DIR "/assets/scenes");
+    ink::DataErrors errors;
+    ASSERT_TRUE(ink::LoadScene(*engine, "Game", &errors));
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
+    mc = QW_MainController::Instance();
+    ASSERT_NE(mc, nullptr);
+    ASSERT_NE(mc->gameOver.get(), nullptr);
+    ASSERT_NE(mc->heartsController.get(), nullptr);
+    Frame();
+  }
+  void TearDown() override {
+    GameTest::TearDown();
+    GameSettings::ResetStatics();
+    QW_HeartsController::ResetStatics();
+  }
+
+  void Seconds(double seconds) { Frame(static_cast<int>(seconds / kStep + 0.5)); }
+  bool Active(std::string_view path) const {
+    ink::GameObject* o = engine->Find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string Text(std::string_view path) const {
+    ink::GameObject* o = engine->Find(path);
+    ink::Label* label = o ? o->GetComponent<ink::Label>() : nullptr;
+    return label ? label->text : "<no label at " + std::string(path) + ">";
+  }
+  // Which of the five red hearts of a row show.
+  std::vector<bool> Row(const std::string& row) const {
+    std::vector<bool> shown;
+    for (int i = 0; i < 5; ++i)
+      shown.push_back(Active(row + "/Slot" + std::to_string(i) + "/Heart"));
+    return shown;
+  }
+  std::vector<std::string> Errors() const {
+    std::vector<std::string> out;
+    for (const ink::LogLine& line : log.lines())
+      if (line.level == ink::LogLevel::Error) out.push_back(line.text);
+    return out;
+  }
+  void Shot(const std::string& name) {
+    if (const char* dir = std::getenv("INK_SHOT_DIR"))
+      display->SaveScreenshot(std::filesystem::path(dir) / name);
+  }
+  void PlayPuzzleLevel() {
+    TapWidget("UI Root/Start Window/Puzzle Mode/Start");
+    ASSERT_EQ(mc->state, State::Game);
+  }
+
+  ink::LogCapture log;
+  QW_MainController* mc = nullptr;
+};
+
+constexpr const char* kWin = "UI Root/Win Window";
+constexpr const char* kLose = "UI Root/Lose Window";
+constexpr const char* kAddHeart = "UI Root/Add Heart Window";
+constexpr const char* kTopRow = "UI Root/Start And Game Window/Hearts Counter/Row";
+
+TEST_F(GameOverSceneTest, TheStartMenuShowsTheHeartRowAndTheCountdown) {
+  EXPECT_EQ(Row(kTopRow), (std::vector<bool>{true, true, true, false, false}));
+  EXPECT_EQ(Text("UI Root/Start And Game Window/Hearts Counter/Next Heart"), "4m:59s");
+  EXPECT_FALSE(Active(kWin));
+  EXPECT_FALSE(Active(kLose));
+  EXPECT_FALSE(Active(kAddHeart));
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(GameOverSceneTest, AWinShowsItsWindowAndContinuePaysFiftyForTheNextLevel) {
+  PlayPuzzleLevel();
+  EXPECT_TRUE(Active(kTopRow));  // the row stays in the level's window
+  mc->gameOver->GameOver(true, GameOverType::Win_Home, 3);
+  Seconds(2.9);
+  EXPECT_FALSE(Active(kWin));
+  Seconds(0.8);  // the stars pop in
+  ASSERT_TRUE(Active(kWin));
+  EXPECT_EQ(Text(std::string(kWin) + "/Card/Reward Plate/Amount"), "50");
+  EXPECT_EQ(Text(std::string(kWin) + "/Card/Video Continue/Amount"), "200");
+  Shot("win_window.png");
+
+  TapWidget(std::string(kWin) + "/Card/Continue");
+  EXPECT_FALSE(Active(kWin));
+  EXPECT_EQ(mc->state, State::Game);
+  EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, "Levels/Puzzle/Level2");
+  Seconds(1.5);
+  EXPECT_EQ(RewardedVideoController::Instance()->currency, 50);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(GameOverSceneTest, ALossShowsTheHeartsLeftOffersAHeartAndRetries) {
+  PlayPuzzleLevel();
+  mc->gameOver->GameOver(false, GameOverType::Lose_Death, 2);
+  Seconds(2.5);
+  ASSERT_TRUE(Active(kLose));
+  const std::string card = std::string(kLose) + "/Card";
+  EXPECT_EQ(Row(card + "/Hearts Row"), (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_EQ(Text(card + "/Next Heart").rfind("Next heart in 4m:5", 0), 0u)
+      << Text(card + "/Next Heart");
+  Shot("lose_window.png");
+
+  TapWidget(card + "/More Hearts");
+  ASSERT_TRUE(Active(kAddHeart));
+  EXPECT_EQ(Text(std::string(kAddHeart) + "/Card/Hearts"), "Hearts: 2 / 5");
+  Frame(10);
+  Shot("add_heart_window.png");
+  TapWidget(std::string(kAddHeart) + "/Card/Close");
+  EXPECT_FALSE(Active(kAddHeart));
+
+  TapWidget(card + "/Retry");
+  EXPECT_FALSE(Active(kLose));
+  EXPECT_EQ(mc->state, State::Game);
+  EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, "Levels/Puzzle/Level1");
+  EXPECT_EQ(Row(kTopRow), (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace inkpaw::test
