@@ -121,6 +121,8 @@ void NXwin_NullAds::OnDisable() {
 }
 
 void NXwin_NullAds::OpenWindow() {
+  engine().trace().Write("window",
+                         {{"name", std::string("NullAds")}, {"event", std::string("open")}});
   gameObject().SetActive(true);
   if (ink::TweenAlpha* tween = tweenAlpha.get()) {
     tween->ResetToBeginning();
@@ -129,6 +131,9 @@ void NXwin_NullAds::OpenWindow() {
 }
 
 void NXwin_NullAds::CloseWindow() {
+  if (gameObject().activeSelf())
+    engine().trace().Write("window",
+                           {{"name", std::string("NullAds")}, {"event", std::string("close")}});
   gameObject().SetActive(false);
 }
 
