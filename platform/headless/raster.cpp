@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -30,11 +31,15 @@ bool SameColor(SDL_Color a, SDL_Color b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+bool SameRgb(SDL_Color a, SDL_Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
 // ---- writing and blending ------------------------------------------------------------------
 // A channel blends as (src * a + dst * (255 - a) + 128) / 255 rounded, two channels at a time
 // in the 16-bit halves of a word. Alpha blends the same way with 255 for its source, which
 // gives a + dst * (255 - a) / 255. `rb` and `ag` are the source halves already times a, plus
-// the rounding.
+// the rounding. (SpanLoops blend whole runs the same way.)
 
 struct BlendSource {
   uint32_t rb, ag, keep;  // keep = 255 - a
@@ -65,35 +70,10 @@ void FillRun(uint32_t* p, int n, uint32_t argb) {
   for (int i = 0; i < n; ++i) p[i] = argb;
 }
 
-// One colour over a run of pixels; alpha strictly between 0 and 255.
-void BlendRun(uint32_t* p, int n, uint32_t argb) {
-  const uint32_t a = argb >> 24;
-  const BlendSource s = BlendSource::Of(argb, a);
-  int i = 0;
-#if defined(__SSE2__)
-  // The same sums in 16-bit lanes, four pixels at a time (lanes in memory order B, G, R, A).
-  const auto lane = [&](int shift) { return short(((argb >> shift) & 0xffu) * a + 128); };
-  const __m128i add = _mm_set_epi16(short(255 * a + 128), lane(16), lane(8), lane(0),
-                                    short(255 * a + 128), lane(16), lane(8), lane(0));
-  const __m128i keep = _mm_set1_epi16(short(255 - a));
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
-    __m128i* at = reinterpret_cast<__m128i*>(p + i);
-    const __m128i d = _mm_loadu_si128(at);
-    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep), add);
-    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep), add);
-    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-    _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) p[i] = s.Over(p[i]);
-}
-
 // ---- walking a polygon row by row ----------------------------------------------------------
-// Triangles are drawn as they come, and a quad made of two triangles (a, b, c), (a, c, d) whose
+// Triangles are drawn as they come, and a fan of triangles (a, b, c), (a, c, d), ... whose
 // colours and texture coordinates lie in one plane is drawn as one convex polygon, which covers
-// exactly the pixels of its two triangles at half the work.
+// exactly the pixels of its triangles at a fraction of the work.
 //
 // A pixel is drawn when its centre lies inside. Positions are first snapped to 1/256 of a pixel;
 // each edge then gives its crossing of every row's centre line in 32.32 fixed point, worked out
@@ -151,51 +131,85 @@ struct Edge {
   int64_t At(int64_t row) const { return x + (row - first) * step; }
 };
 
-// A convex polygon of three or four corners, ready to walk.
+// A convex polygon of three or more corners, ready to walk.
 struct Polygon {
-  static constexpr int kMaxCorners = 4;
+  static constexpr int kMaxCorners = 64;
   const SDL_Vertex* v[kMaxCorners];  // clockwise on screen (y down)
   Point p[kMaxCorners];
   int n = 0;
   int top = 0, bottom = 0;  // corners with the least and the most y
   int x0 = 0, y0 = 0;       // first column (of the clip) and first row drawn
   int x1 = 0, y1 = 0;       // past the last column and row
-  // Corner positions as rasterised, and twice the (positive) area of the first three, pixels:
-  // for spreading colours.
+  // Corner positions as rasterised, pixels, and the three corners (the fan's largest triangle)
+  // whose values spread colours and texture coordinates, with twice that triangle's area.
   double x[kMaxCorners], y[kMaxCorners];
+  int basis[3] = {0, 1, 2};
   double area2 = 0;
 
-  // Split: four corners that cannot make one polygon (not convex, or a corner out of range),
-  // to be drawn as their two triangles.
+  bool InBasis(int k) const { return k == basis[0] || k == basis[1] || k == basis[2]; }
+
+  // Split: corners that cannot make one polygon (not convex, or a corner out of range), to be
+  // drawn as their separate triangles.
   enum class Shape { Ready, Empty, Split };
   Shape Setup(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip);
+
+ private:
+  Shape Order(bool many);
+  bool WindsOnce() const;
 };
+
+// Every corner turning the same way, none back on itself; puts the corners clockwise on screen.
+Polygon::Shape Polygon::Order(bool many) {
+  const Shape broken = many ? Shape::Split : Shape::Empty;
+  int sign = 0;
+  for (int k = 0; k < n; ++k) {
+    const Point &a = p[k == 0 ? n - 1 : k - 1], &b = p[k], &c = p[k + 1 == n ? 0 : k + 1];
+    const int64_t turn = Cross(a, b, c);
+    if (turn == 0) {  // straight on, or onto the same point; not back
+      if ((b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0) return broken;
+      continue;
+    }
+    const int s = turn > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    if (s != sign) return broken;
+  }
+  if (sign == 0) return Shape::Empty;  // all on one line
+  if (n > 4 && !WindsOnce()) return Shape::Split;
+  if (sign < 0) {  // one winding from here on
+    std::reverse(v + 1, v + n);
+    std::reverse(p + 1, p + n);
+  }
+  return Shape::Ready;
+}
+
+// Going round once, edges turn from heading down to heading up twice; a star turns more often.
+bool Polygon::WindsOnce() const {
+  int changes = 0, first = 0, last = 0;
+  for (int k = 0; k < n; ++k) {
+    const int64_t dy = p[k + 1 == n ? 0 : k + 1].y - p[k].y;
+    const int s = dy > 0 ? 1 : dy < 0 ? -1 : 0;
+    if (s == 0) continue;
+    if (first == 0) first = s;
+    if (last != 0 && s != last) ++changes;
+    last = s;
+  }
+  if (last != first) ++changes;
+  return changes <= 2;
+}
 
 Polygon::Shape Polygon::Setup(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip) {
   n = int(corners.size());
+  const bool many = n > 3;
   for (int k = 0; k < n; ++k) {
     v[k] = corners[size_t(k)];
     const SDL_FPoint at = v[k]->position;
     // Also false for NaN.
     if (!(std::abs(at.x) < Rasterizer::kMaxCoordinate &&
           std::abs(at.y) < Rasterizer::kMaxCoordinate))
-      return n == 4 ? Shape::Split : Shape::Empty;
+      return many ? Shape::Split : Shape::Empty;
     p[k] = {Snap(at.x), Snap(at.y)};
   }
-  int64_t area = Cross(p[0], p[1], p[2]);
-  if (n == 4) {
-    // Every corner turns the same way, none straight.
-    const int64_t turns[3] = {Cross(p[1], p[2], p[3]), Cross(p[2], p[3], p[0]),
-                              Cross(p[3], p[0], p[1])};
-    for (int64_t turn : turns)
-      if (turn == 0 || (turn < 0) != (area < 0)) return Shape::Split;
-  }
-  if (area == 0) return n == 4 ? Shape::Split : Shape::Empty;
-  if (area < 0) {  // one winding from here on
-    std::reverse(v + 1, v + n);
-    std::reverse(p + 1, p + n);
-    area = -area;
-  }
+  if (const Shape order = Order(many); order != Shape::Ready) return order;
   top = bottom = 0;
   int64_t minX = p[0].x, maxX = p[0].x;
   for (int k = 1; k < n; ++k) {
@@ -209,6 +223,10 @@ Polygon::Shape Polygon::Setup(std::span<const SDL_Vertex* const> corners, const 
   x1 = int(std::min<int64_t>(((maxX - kHalf) >> kSubBits) + 1, int64_t(clip.x) + clip.w));
   if (y0 >= y1 || x0 >= x1) return Shape::Empty;
 
+  int64_t area = 0;
+  for (int k = 1; k + 1 < n; ++k)
+    if (const int64_t a = Cross(p[0], p[k], p[k + 1]); a > area) area = a, basis[1] = k;
+  basis[0] = 0, basis[2] = basis[1] + 1;
   for (int k = 0; k < n; ++k) {
     x[k] = double(p[k].x) / double(kSub);
     y[k] = double(p[k].y) / double(kSub);
@@ -226,7 +244,8 @@ class Side {
   // The crossing of the edge under `row`, moving down the side as far as needed.
   int64_t Seek(int64_t row) {
     while (edge_.last <= row && at_ != polygon_.bottom) {
-      const int next = (at_ + turn_ + polygon_.n) % polygon_.n;
+      int next = at_ + turn_;
+      next = next < 0 ? polygon_.n - 1 : next == polygon_.n ? 0 : next;
       edge_ = Edge(polygon_.p[at_], polygon_.p[next]);
       at_ = next;
     }
@@ -244,8 +263,9 @@ class Side {
 
 // Hands `span` each row of the polygon that has pixels: Row(pixels of the row, first column,
 // count), and NextRow() after every row from y0 on.
-template <class Span>
-void Walk(const ArgbImage& target, const Polygon& polygon, Span span) {
+template <Cover kCover, class Span>
+void Walk(const ArgbImage& target, const Polygon& polygon, [[maybe_unused]] const CoverRows& cover,
+          Span span) {
   Side left(polygon, -1), right(polygon, 1);
   uint32_t* row = target.pixels + size_t(polygon.y0) * size_t(target.stride);
   for (int64_t r = polygon.y0; r < polygon.y1;) {
@@ -254,47 +274,60 @@ void Walk(const ArgbImage& target, const Polygon& polygon, Span span) {
     const int64_t stepLeft = left.step(), stepRight = right.step();
     const int64_t end = std::min({left.last(), right.last(), int64_t(polygon.y1)});
     for (; r < end; ++r, row += target.stride, xl += stepLeft, xr += stepRight) {
-      const int64_t lo = std::max<int64_t>(ColumnAtOrRight(xl), polygon.x0);
-      const int64_t hi = std::min<int64_t>(ColumnAtOrRight(xr), polygon.x1);
-      if (lo < hi) span.Row(row, int(lo), int(hi - lo));
+      const int lo = int(std::max<int64_t>(ColumnAtOrRight(xl), polygon.x0));
+      const int hi = int(std::min<int64_t>(ColumnAtOrRight(xr), polygon.x1));
+      if (lo < hi) {
+        if constexpr (kCover == Cover::Skip) {
+          cover.ForEachGap(int(r), lo, hi,
+                           [&](int from, int to) { span.Row(row, from, to - from); });
+        } else {
+          span.Row(row, lo, hi - lo);
+        }
+      }
       span.NextRow();
     }
   }
 }
 
-// A quantity spread linearly over a triangle, stepped in 16.16 fixed point from the triangle's
-// first column and row, rounded (+ 1/2) for reading the whole part.
+// A quantity spread linearly over a polygon, stepped in 16.16 fixed point from its first column
+// and row, rounded (+ 1/2) for reading the whole part. `f(k)` is the value at corner k.
 struct Plane {
   int64_t row = 0;  // at column x0 of the current row
   int64_t dx = 0, dy = 0;
   int x0 = 0;
 
   Plane() = default;
-  Plane(const Polygon& t, double f0, double f1, double f2, double maxStep = kMaxColorStep) {
-    const double ax = t.x[1] - t.x[0], ay = t.y[1] - t.y[0];
-    const double bx = t.x[2] - t.x[0], by = t.y[2] - t.y[0];
-    const double gx =
-        std::clamp(((f1 - f0) * by - (f2 - f0) * ay) / t.area2 * kFix, -maxStep, maxStep);
-    const double gy =
-        std::clamp(((f2 - f0) * ax - (f1 - f0) * bx) / t.area2 * kFix, -maxStep, maxStep);
+  template <class F>
+  Plane(const Polygon& t, F f, double maxStep = kMaxColorStep) {
+    const int i0 = t.basis[0], i1 = t.basis[1], i2 = t.basis[2];
+    const double ax = t.x[i1] - t.x[i0], ay = t.y[i1] - t.y[i0];
+    const double bx = t.x[i2] - t.x[i0], by = t.y[i2] - t.y[i0];
+    const double f0 = f(i0), d1 = f(i1) - f0, d2 = f(i2) - f0;
+    const double gx = std::clamp((d1 * by - d2 * ay) / t.area2 * kFix, -maxStep, maxStep);
+    const double gy = std::clamp((d2 * ax - d1 * bx) / t.area2 * kFix, -maxStep, maxStep);
     // The value at the centre of pixel (x0, y0).
-    const double start = f0 * kFix + gx * (t.x0 + 0.5 - t.x[0]) + gy * (t.y0 + 0.5 - t.y[0]);
+    const double start = f0 * kFix + gx * (t.x0 + 0.5 - t.x[i0]) + gy * (t.y0 + 0.5 - t.y[i0]);
     row = int64_t(std::clamp(start, -1e15, 1e15)) + (1 << (kFixBits - 1));
     dx = int64_t(gx), dy = int64_t(gy);
     x0 = t.x0;
   }
   int64_t At(int x) const { return row + dx * (x - x0); }
   void NextRow() { row += dy; }
-  // Whether the plane passes within `tolerance` of `f` at the polygon's fourth corner (before
-  // the first NextRow).
-  bool Fits(const Polygon& t, double f, double tolerance) const {
-    const double at = double(row - (1 << (kFixBits - 1))) + double(dx) * (t.x[3] - t.x0 - 0.5) +
-                      double(dy) * (t.y[3] - t.y0 - 0.5);
-    return std::abs(at / kFix - f) <= tolerance;
+  // Whether the plane passes within `tolerance` of the value at each corner off the basis
+  // (before the first NextRow).
+  template <class F>
+  bool Fits(const Polygon& t, F f, double tolerance) const {
+    for (int k = 0; k < t.n; ++k) {
+      if (t.InBasis(k)) continue;
+      const double at = double(row - (1 << (kFixBits - 1))) + double(dx) * (t.x[k] - t.x0 - 0.5) +
+                        double(dy) * (t.y[k] - t.y0 - 0.5);
+      if (!(std::abs(at / kFix - f(k)) <= tolerance)) return false;
+    }
+    return true;
   }
 };
 
-// The four colour channels spread over a triangle, in a pixel's byte order (b, g, r, a), as
+// The four colour channels spread over a polygon, in a pixel's byte order (b, g, r, a), as
 // floats in 16.16 fixed point of a byte (rounding included): at column x0 of the current row,
 // and their change per column (also as whole 16.16 steps) and per row.
 struct ColorPlanes {
@@ -302,18 +335,19 @@ struct ColorPlanes {
   int32_t step[4] = {};
   int x0 = 0;
 
+  static void Channels(SDL_Color c, double* f) { f[0] = c.b, f[1] = c.g, f[2] = c.r, f[3] = c.a; }
+
   ColorPlanes() = default;
   explicit ColorPlanes(const Polygon& t) {
     // Each channel's gradient is (f1 - f0) * k1 + (f2 - f0) * k2.
-    const double ax = t.x[1] - t.x[0], ay = t.y[1] - t.y[0];
-    const double bx = t.x[2] - t.x[0], by = t.y[2] - t.y[0];
+    const int i0 = t.basis[0], i1 = t.basis[1], i2 = t.basis[2];
+    const double ax = t.x[i1] - t.x[i0], ay = t.y[i1] - t.y[i0];
+    const double bx = t.x[i2] - t.x[i0], by = t.y[i2] - t.y[i0];
     const double inv = kFix / t.area2;
     const double k1x = by * inv, k2x = -ay * inv, k1y = -bx * inv, k2y = ax * inv;
-    const double cx = t.x0 + 0.5 - t.x[0], cy = t.y0 + 0.5 - t.y[0];
-    const SDL_Color &c0 = t.v[0]->color, &c1 = t.v[1]->color, &c2 = t.v[2]->color;
-    const double f0[4] = {double(c0.b), double(c0.g), double(c0.r), double(c0.a)};
-    const double f1[4] = {double(c1.b), double(c1.g), double(c1.r), double(c1.a)};
-    const double f2[4] = {double(c2.b), double(c2.g), double(c2.r), double(c2.a)};
+    const double cx = t.x0 + 0.5 - t.x[i0], cy = t.y0 + 0.5 - t.y[i0];
+    double f0[4], f1[4], f2[4];
+    Channels(t.v[i0]->color, f0), Channels(t.v[i1]->color, f1), Channels(t.v[i2]->color, f2);
     for (int k = 0; k < 4; ++k) {
       const double d1 = f1[k] - f0[k], d2 = f2[k] - f0[k];
       const double gx = std::clamp(d1 * k1x + d2 * k2x, -kMaxColorStep, kMaxColorStep);
@@ -326,14 +360,17 @@ struct ColorPlanes {
   void NextRow() {
     for (int k = 0; k < 4; ++k) at[k] += dy[k];
   }
-  // Whether the fourth corner's colour is within a step of where the planes put it.
+  // Whether the colour of each corner off the basis is within a step of where the planes put it.
   bool Fits(const Polygon& t) const {
-    const SDL_Color c = t.v[3]->color;
-    const double f[4] = {double(c.b), double(c.g), double(c.r), double(c.a)};
-    for (int k = 0; k < 4; ++k) {
-      const double value = double(at[k]) - kFix / 2 + double(dx[k]) * (t.x[3] - x0 - 0.5) +
-                           double(dy[k]) * (t.y[3] - t.y0 - 0.5);
-      if (std::abs(value / kFix - f[k]) > 1.0) return false;
+    for (int c = 0; c < t.n; ++c) {
+      if (t.InBasis(c)) continue;
+      double f[4];
+      Channels(t.v[c]->color, f);
+      for (int k = 0; k < 4; ++k) {
+        const double value = double(at[k]) - kFix / 2 + double(dx[k]) * (t.x[c] - x0 - 0.5) +
+                             double(dy[k]) * (t.y[c] - t.y0 - 0.5);
+        if (!(std::abs(value / kFix - f[k]) <= 1.0)) return false;
+      }
     }
     return true;
   }
@@ -512,7 +549,7 @@ Lanes Out(const Lanes& src, const uint32_t* dst, bool two) {
   return Over(src, two ? Load2(dst) : Load1(dst));
 }
 
-// ---- spans: what a triangle puts on each of its rows ----------------------------------------
+// ---- spans: what a polygon puts on each of its rows -----------------------------------------
 
 struct SolidCopy {
   uint32_t argb;
@@ -520,13 +557,51 @@ struct SolidCopy {
   void NextRow() {}
 };
 
+// `width` is the target's, for the room left in a row. The thinnest runs (the edges of thin
+// polygons) are blended here, as every SpanLoops blends them.
 struct SolidBlend {
   uint32_t argb;
-  void Row(uint32_t* row, int x, int n) const { BlendRun(row + x, n, argb); }
+  const SpanLoops* loops;
+  int width;
+  void Row(uint32_t* row, int x, int n) const {
+    if (n <= 2) {
+      for (int i = 0; i < n; ++i) row[x + i] = BlendPixel(row[x + i], argb, argb >> 24);
+      return;
+    }
+    loops->blend(row + x, n, width - x, argb);
+  }
   void NextRow() {}
 };
 
-// Colours shaded over the triangle.
+// Draws nothing: notes the columns of each row in a cover.
+struct CoverSpan {
+  CoverRows* cover;
+  int y;
+  void Row(uint32_t*, int x, int n) const { cover->Set(y, x, x + n); }
+  void NextRow() { ++y; }
+};
+
+// One colour whose alpha alone is shaded: fading edges and soft shadows.
+struct FadeBlend {
+  uint32_t rgb;
+  Plane alpha;
+  const SpanLoops* loops;
+  int width;
+  void Row(uint32_t* row, int x, int n) const {
+    constexpr int64_t kLimit = int64_t(1) << 30;
+    const int32_t from = int32_t(std::clamp(alpha.At(x), -kLimit, kLimit));
+    const int32_t step = int32_t(alpha.dx);
+    if (n <= 2) {
+      for (int i = 0; i < n; ++i)
+        row[x + i] = BlendPixel(row[x + i], rgb, FadeAlpha(from, step, i));
+      return;
+    }
+    loops->fade(row + x, n, width - x, rgb, from, step);
+  }
+  void NextRow() { alpha.NextRow(); }
+};
+
+// Colours shaded over the polygon.
 template <Rasterizer::Mode kMode>
 struct ShadedSpan {
   ColorPlanes planes;
@@ -553,6 +628,17 @@ struct NearestSample {
     const int64_t x = std::clamp<int64_t>(u, 0, maxU) >> kFixBits;
     const int64_t y = std::clamp<int64_t>(v, 0, maxV) >> kFixBits;
     return image->pixels[size_t(y) * size_t(image->stride) + size_t(x)];
+  }
+  // The texels of `n` pixels from (u, v) stepping (du, dv), when they are n neighbours of one
+  // texel row read left to right, none clamped; else null. With du within a hair of one texel,
+  // the first and the last are enough to tell.
+  const uint32_t* Run(int64_t u, int64_t du, int64_t v, int64_t dv, int n) const {
+    constexpr int64_t kOne = int64_t(1) << kFixBits, kHair = 256;
+    const int64_t last = u + du * (n - 1);
+    if (dv != 0 || std::abs(du - kOne) > kHair || u < 0 || last > maxU || v < 0 || v > maxV ||
+        (last >> kFixBits) - (u >> kFixBits) != n - 1)
+      return nullptr;
+    return image->pixels + size_t(v >> kFixBits) * size_t(image->stride) + size_t(u >> kFixBits);
   }
 };
 
@@ -599,6 +685,12 @@ struct TexturedSpan {
   void Row(uint32_t* row, int x, int n) const {
     constexpr int64_t kHalfTexel = 1 << (kFixBits - 1);
     int64_t tu = u.At(x) - kHalfTexel, tv = v.At(x) - kHalfTexel;
+    if constexpr (!kShaded && std::is_same_v<Sample, NearestSample>) {
+      if (const uint32_t* texels = sample.Run(tu, u.dx, tv, v.dx, n)) {
+        Copy(row + x, n, texels);
+        return;
+      }
+    }
     ColorStep color(planes, x);
     const Lanes flat = Splat(tint);
     uint32_t* p = row + x;
@@ -607,6 +699,8 @@ struct TexturedSpan {
       const uint32_t second = sample(tu + u.dx, tv + v.dx);
       tu += 2 * u.dx, tv += 2 * v.dx;
       const Lanes c = kShaded ? color.NextTwo() : flat;
+      // Clear texels leave a blend's pixels as they are (most of a text's are clear).
+      if (kMode == Rasterizer::Mode::Blend && ((first | second) >> 24) == 0) continue;
       Store2(p, Out<kMode>(Modulate(PairOf(first, second), c), p, true));
     }
     if (n) {
@@ -619,6 +713,17 @@ struct TexturedSpan {
     u.NextRow(), v.NextRow();
     if constexpr (kShaded) planes.NextRow();
   }
+
+  // Texels one for one (text, images drawn as they are), the tint the same all over.
+  void Copy(uint32_t* p, int n, const uint32_t* t) const {
+    const Lanes flat = Splat(tint);
+    for (; n >= 2; n -= 2, p += 2, t += 2) {
+      // Clear texels leave a blend's pixels as they are (most of a text's are clear).
+      if (kMode == Rasterizer::Mode::Blend && ((t[0] | t[1]) >> 24) == 0) continue;
+      Store2(p, Out<kMode>(Modulate(Load2(t), flat), p, true));
+    }
+    if (n) Store1(p, Out<kMode>(Modulate(Load1(t), flat), p, false));
+  }
 };
 
 }  // namespace
@@ -627,6 +732,7 @@ struct TexturedSpan {
 
 void Rasterizer::SetTarget(const ArgbImage& target) {
   target_ = target;
+  covered_.Resize(target.height);
   SetClip(nullptr);
 }
 
@@ -641,41 +747,115 @@ void Rasterizer::Clear(SDL_Color color) {
     FillRun(target_.pixels + size_t(y) * size_t(target_.stride), target_.width, argb);
 }
 
+const SDL_Vertex* Rasterizer::Batch::Corner(size_t i) const {
+  const int k = indices[i];
+  return k >= 0 && size_t(k) < vertices.size() ? &vertices[size_t(k)] : nullptr;
+}
+
 void Rasterizer::DrawTriangles(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
                                const ArgbView* texture, Mode mode, Filter filter) {
   if (!target_.pixels || bounds_.w <= 0 || bounds_.h <= 0) return;
   if (texture && (!texture->pixels || texture->width <= 0 || texture->height <= 0)) return;
-  auto vertex = [&](size_t i) -> const SDL_Vertex* {
-    const int k = indices[i];
-    return k >= 0 && size_t(k) < vertices.size() ? &vertices[size_t(k)] : nullptr;
-  };
-  for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-    const SDL_Vertex* corners[4] = {vertex(i), vertex(i + 1), vertex(i + 2), nullptr};
-    if (!corners[0] || !corners[1] || !corners[2]) continue;
-    // A quad as the painter makes them: (a, b, c), then (a, c, d).
-    const bool quad = i + 5 < indices.size() && indices[i + 3] == indices[i] &&
-                      indices[i + 4] == indices[i + 2] && (corners[3] = vertex(i + 5));
-    if (quad && Draw(corners, texture, mode, filter)) {
-      i += 3;
-      continue;
+  const Batch batch{vertices, indices, texture, mode, filter};
+  FindPieces(batch);
+  // Translucent pieces leave out what the next opaque convex fill will overwrite, when among
+  // them is a translucent fill too (a shadow under its shape): worth working out the cover for.
+  const size_t count = pieces_.size();
+  bool covering = false;
+  size_t next = PlanCover(0, covering);
+  for (size_t i = 0; i < count; ++i) {
+    if (i == next) next = PlanCover(i + 1, covering);
+    if (covering && !pieces_[i].opaque) {
+      DrawPiece<Cover::Skip>(batch, pieces_[i]);
+    } else {
+      DrawPiece<Cover::None>(batch, pieces_[i]);
     }
-    Draw(std::span(corners, 3), texture, mode, filter);
   }
 }
 
+size_t Rasterizer::PlanCover(size_t from, bool& covering) {
+  covering = false;
+  bool worth = false;
+  size_t k = from;
+  for (; k < pieces_.size(); ++k) {
+    const Piece& piece = pieces_[k];
+    if (piece.triangles < kCoverTriangles) continue;
+    if (piece.opaque) break;
+    worth = true;
+  }
+  if (!worth || k == pieces_.size()) return k;
+  const Piece& fill = pieces_[k];
+  Polygon t;
+  if (fill.corners == 0 || t.Setup(std::span(corners_.data() + fill.corner, size_t(fill.corners)),
+                                   bounds_) != Polygon::Shape::Ready)
+    return k;
+  covered_.Start(t.y0, t.y1);
+  Walk<Cover::None>(target_, t, covered_, CoverSpan{&covered_, t.y0});
+  covering = true;
+  return k;
+}
+
+// Cuts the batch into fans: triangles (a, b, c), (a, c, d), (a, d, e)... as the painter makes
+// its quads and convex fills.
+void Rasterizer::FindPieces(const Batch& batch) {
+  pieces_.clear();
+  corners_.clear();
+  const std::span<const int> idx = batch.indices;
+  const bool copy = batch.mode == Mode::Copy;
+  for (size_t i = 0; i + 2 < idx.size();) {
+    Piece piece{corners_.size(), 0, 1, copy};
+    const SDL_Vertex* first[3] = {batch.Corner(i), batch.Corner(i + 1), batch.Corner(i + 2)};
+    bool good = first[0] && first[1] && first[2];
+    bool opaque = good && !batch.texture;
+    for (const SDL_Vertex* c : first) {
+      opaque = opaque && c->color.a == 255;
+      if (good) corners_.push_back(c);
+    }
+    size_t next = i + 3;
+    while (piece.triangles + 2 < Polygon::kMaxCorners && next + 2 < idx.size() &&
+           idx[next] == idx[i] && idx[next + 1] == idx[next - 1]) {
+      const SDL_Vertex* c = batch.Corner(next + 2);
+      if (!c) break;
+      opaque = opaque && c->color.a == 255;
+      if (good) corners_.push_back(c);
+      ++piece.triangles;
+      next += 3;
+    }
+    piece.corners = good ? piece.triangles + 2 : 0;
+    piece.opaque = copy || opaque;
+    pieces_.push_back(piece);
+    i = next;
+  }
+}
+
+template <Cover kCover>
+void Rasterizer::DrawPiece(const Batch& batch, const Piece& piece) {
+  const SDL_Vertex* const* corners = corners_.data() + piece.corner;
+  const int n = piece.corners;
+  if (n == 0) return;
+  if (n > 3 && Draw<kCover>(std::span(corners, size_t(n)), batch.texture, batch.mode, batch.filter))
+    return;
+  for (int t = 0; t < piece.triangles; ++t) {
+    const SDL_Vertex* triangle[3] = {corners[0], corners[t + 1], corners[t + 2]};
+    Draw<kCover>(triangle, batch.texture, batch.mode, batch.filter);
+  }
+}
+
+template <Cover kCover>
 bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView* texture,
                       Mode mode, Filter filter) {
   const SDL_Color first = corners[0]->color;
-  bool clear = true, opaque = true, flat = true;
+  bool clear = true, opaque = true, flat = true, rgbFlat = true;
   for (const SDL_Vertex* c : corners) {
     clear = clear && c->color.a == 0;
     opaque = opaque && c->color.a == 255;
     flat = flat && SameColor(c->color, first);
+    rgbFlat = rgbFlat && SameRgb(c->color, first);
   }
   const bool blend = mode == Mode::Blend;
   if (blend && clear) return true;  // invisible
   Polygon t;
-  const bool quad = corners.size() == 4;
+  const bool many = corners.size() > 3;
   switch (t.Setup(corners, bounds_)) {
     case Polygon::Shape::Split:
       return false;
@@ -684,36 +864,39 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
     case Polygon::Shape::Ready:
       break;
   }
+  auto walk = [&](auto span) { Walk<kCover>(target_, t, covered_, span); };
   // Opaque colours blend as a copy.
   const bool copy = !blend || (!texture && opaque);
+  if (!texture && !flat && !copy && rgbFlat) {
+    auto alphas = [&](int k) { return double(t.v[k]->color.a); };
+    const Plane alpha(t, alphas);
+    // A fan's triangles would each have had a plane of their own.
+    if (many && !alpha.Fits(t, alphas, 1.0)) return false;
+    walk(FadeBlend{Argb(first) & 0xffffffu, alpha, loops_, target_.width});
+    return true;
+  }
   const ColorPlanes planes = flat ? ColorPlanes{} : ColorPlanes(t);
-  // A quad's two triangles would each have had a plane of their own.
-  if (quad && !flat && !planes.Fits(t)) return false;
+  if (many && !flat && !planes.Fits(t)) return false;
   if (!texture) {
     if (flat && copy) {
-      Walk(target_, t, SolidCopy{Argb(first)});
+      walk(SolidCopy{Argb(first)});
     } else if (flat) {
-      Walk(target_, t, SolidBlend{Argb(first)});
+      walk(SolidBlend{Argb(first), loops_, target_.width});
     } else if (copy) {
-      Walk(target_, t, ShadedSpan<Mode::Copy>{planes});
+      walk(ShadedSpan<Mode::Copy>{planes});
     } else {
-      Walk(target_, t, ShadedSpan<Mode::Blend>{planes});
+      walk(ShadedSpan<Mode::Blend>{planes});
     }
     return true;
   }
 
   for (const SDL_Vertex* p : corners)
     if (!std::isfinite(p->tex_coord.x) || !std::isfinite(p->tex_coord.y)) return true;
-  auto texels = [&](float SDL_FPoint::*axis, int size) {
-    return Plane(t, double(t.v[0]->tex_coord.*axis) * size, double(t.v[1]->tex_coord.*axis) * size,
-                 double(t.v[2]->tex_coord.*axis) * size, kMaxTexelStep);
-  };
-  const Plane u = texels(&SDL_FPoint::x, texture->width);
-  const Plane v = texels(&SDL_FPoint::y, texture->height);
+  auto us = [&](int k) { return double(t.v[k]->tex_coord.x) * texture->width; };
+  auto vs = [&](int k) { return double(t.v[k]->tex_coord.y) * texture->height; };
+  const Plane u(t, us, kMaxTexelStep), v(t, vs, kMaxTexelStep);
   constexpr double kTexels = 1.0 / 64;
-  if (quad && (!u.Fits(t, double(t.v[3]->tex_coord.x) * texture->width, kTexels) ||
-               !v.Fits(t, double(t.v[3]->tex_coord.y) * texture->height, kTexels)))
-    return false;
+  if (many && (!u.Fits(t, us, kTexels) || !v.Fits(t, vs, kTexels))) return false;
   // An image drawn texel for pixel would only be blurred by a smooth filter: SDL too copies
   // such images as they are.
   constexpr int64_t kOne = int64_t(1) << kFixBits;
@@ -723,13 +906,13 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   auto draw = [&](auto sample) {
     using Sample = decltype(sample);
     if (flat && copy) {
-      Walk(target_, t, TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first});
+      walk(TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first});
     } else if (flat) {
-      Walk(target_, t, TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first});
+      walk(TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first});
     } else if (copy) {
-      Walk(target_, t, TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first});
+      walk(TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first});
     } else {
-      Walk(target_, t, TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first});
+      walk(TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first});
     }
   };
   if (filter == Filter::Linear) {

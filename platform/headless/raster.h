@@ -14,15 +14,25 @@
 //     neither blend a pixel twice nor leave a crack. Positions keep 1/256 of a pixel (SDL
 //     rounds them to whole pixels).
 // Each edge's crossing of every row is stepped in fixed point from the edge's ends alone, so both
-// triangles of a shared edge see the same crossings. Two triangles (a, b, c), (a, c, d) forming
-// a convex quad whose colours lie in one plane (the painter's bands are such quads) are walked
-// as one polygon; flat-coloured rows are filled or blended as a whole, shaded ones two pixels at
-// a time (SSE2 where there is).
+// triangles of a shared edge see the same crossings. A fan of triangles (a, b, c), (a, c, d),
+// (a, d, e)... forming a convex polygon whose colours lie in one plane (the painter's bands are
+// two-triangle fans, its convex fills longer ones) is walked as one polygon; flat-coloured rows
+// are filled or blended as a whole, rows whose only alpha changes (fading edges, soft shadows)
+// too, others two pixels at a time (SSE2 where there is). The row loops are SpanLoops, the
+// widest the processor has.
+//
+// Within a batch, translucent polygons followed by an opaque convex fill (a fan of three triangles
+// or more) leave out the pixels it will overwrite, when a translucent fill is among them: a shape
+// hides most of its own soft shadow.
 
 #include <SDL.h>
 
 #include <cstdint>
 #include <span>
+#include <vector>
+
+#include "platform/headless/cover_rows.h"
+#include "platform/headless/span_loops.h"
 
 namespace ink {
 
@@ -58,15 +68,48 @@ class Rasterizer {
   // over `vertices`, sampling `texture` when it is given (uv 0..1 across it).
   void DrawTriangles(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
                      const ArgbView* texture, Mode mode, Filter filter = Filter::Nearest);
+  // The row loops to blend with (SpanLoops::Best() unless set); they outlive the rasterizer.
+  void SetSpanLoops(const SpanLoops& loops) { loops_ = &loops; }
 
  private:
-  // False (drawing nothing) for four corners that make no convex polygon, or whose colours or
-  // texture coordinates do not lie in one plane: those are drawn as two triangles.
+  struct Batch {
+    std::span<const SDL_Vertex> vertices;
+    std::span<const int> indices;
+    const ArgbView* texture;
+    Mode mode;
+    Filter filter;
+    const SDL_Vertex* Corner(size_t i) const;
+  };
+  // A fan of `triangles` triangles (one or more) of the indices: its corners in corners_ from
+  // `corner` on, the first triangle's and then each next one's third; none when one of the first
+  // three is missing.
+  struct Piece {
+    size_t corner = 0;
+    int corners = 0;
+    int triangles = 1;
+    bool opaque = false;  // overwrites every pixel it covers
+  };
+
+  void FindPieces(const Batch& batch);
+  // The first piece from `from` on that is an opaque convex fill (a fan of kCoverTriangles or
+  // more), or the number of pieces. When a translucent fill comes before it, its pixels go into
+  // covered_ and `covering` is set.
+  static constexpr int kCoverTriangles = 3;
+  size_t PlanCover(size_t from, bool& covering);
+  template <Cover kCover>
+  void DrawPiece(const Batch& batch, const Piece& piece);
+  // False (drawing nothing) for corners that make no convex polygon, or whose colours or
+  // texture coordinates do not lie in one plane: those are drawn as separate triangles.
+  template <Cover kCover>
   bool Draw(std::span<const SDL_Vertex* const> corners, const ArgbView* texture, Mode mode,
             Filter filter);
 
   ArgbImage target_;
   SDL_Rect bounds_{0, 0, 0, 0};  // the clip within the target
+  const SpanLoops* loops_ = &SpanLoops::Best();
+  std::vector<Piece> pieces_;  // of the batch being drawn
+  std::vector<const SDL_Vertex*> corners_;
+  CoverRows covered_;  // by the next opaque fill
 };
 
 }  // namespace ink

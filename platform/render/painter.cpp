@@ -64,7 +64,8 @@ void Painter::Begin(SDL_Renderer* renderer, PixelSize size, GeometrySink* sink) 
   software_ = false;
   if (renderer_) {
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    software_ = !sink_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RenderSetClipRect(renderer_, nullptr);
   }
@@ -237,9 +238,15 @@ void Painter::FillInterior(int ring) {
 }
 
 // A convex ring as a strip between its left and right sides, top to bottom: every triangle spans
-// only the height between two neighbouring points, so their bounding boxes stay small.
+// only the height between two neighbouring points, so their bounding boxes stay small (SDL pays
+// for them). A sink gets a fan instead.
 void Painter::FillConvex(int ring) {
   const int n = int(points_.size());
+  if (sink_) {
+    // A fan, which the sink's rasteriser walks as one polygon.
+    for (int i = 1; i + 1 < n; ++i) Triangle(ring, ring + i, ring + i + 1);
+    return;
+  }
   int top = 0, bottom = 0;
   for (int i = 1; i < n; ++i) {
     if (points_[size_t(i)].y > points_[size_t(top)].y) top = i;
@@ -263,7 +270,8 @@ void Painter::FillConvex(int ring) {
 
 void Painter::FillContour(std::span<const Vector2> contour, const FillStyle& style) {
   Use(nullptr);
-  if (!PrepareContour(contour, kMaxMiter, kMaxEdge)) return;
+  // A sink walks each polygon's rows whatever its bounding box: edges stay whole for it.
+  if (!PrepareContour(contour, kMaxMiter, sink_ ? 0 : kMaxEdge)) return;
   const float half = kFeather * 0.5f;
   const SDL_Color fill = ToSdlColor(style.fill);
   const bool outlined = style.outlineWidth > 0 && style.outline.a > 0;
@@ -277,7 +285,14 @@ void Painter::FillContour(std::span<const Vector2> contour, const FillStyle& sty
     const int outer = Ring(-half, line);
     const int inner = Ring(-(width - half), line);
     const int body = Ring(-(width + half), fill);
-    Band(inner, outer);
+    if (sink_ && convex_ && fill.a == 255 && line.a == 255) {
+      // Opaque and convex: the outline's colour all over, then the rest on top. The sink's
+      // rasteriser walks one polygon where the outline's band had one per edge, and knows
+      // everything inside the edge will be covered.
+      FillConvex(outer);
+    } else {
+      Band(inner, outer);
+    }
     Band(body, inner);
     FillInterior(body);
   } else {

@@ -122,7 +122,7 @@ class Painter {
   std::optional<SDL_Rect> clip_;  // top-left origin, as SDL's
   SDL_Texture* texture_ = nullptr;
   bool opaque_ = false;    // the batch is drawn without blending
-  bool software_ = false;  // SDL's software renderer
+  bool software_ = false;  // SDL's software renderer draws the batches (no sink)
   std::vector<SDL_Vertex> vertices_;
   std::vector<int> indices_;
   Stats stats_;

@@ -1,5 +1,6 @@
 // The headless display's rasterizer against SDL's software renderer: the same triangles drawn
-// both ways give the same pixels; shared edges blend once; bad input draws nothing.
+// both ways give the same pixels; shared edges blend once; bad input draws nothing. Fans walked
+// as one polygon, pixels left out under opaque fills and the row loops change no pixel.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/headless/headless_display.h"
 #include "platform/headless/raster.h"
+#include "platform/headless/span_loops.h"
 #include "platform/headless/surface_sink.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -28,6 +30,10 @@ constexpr uint32_t kBackgroundArgb = 0xffc8d2b4u;
 
 SDL_Vertex V(float x, float y, SDL_Color c, float u = 0, float v = 0) {
   return {{x, y}, c, {u, v}};
+}
+
+uint32_t Argb(SDL_Color c) {
+  return uint32_t(c.a) << 24 | uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
 }
 
 uint32_t PixelOf(SDL_Surface* s, int x, int y) {
@@ -317,6 +323,148 @@ TEST_F(RasterTest, AQuadWithABrokenCornerStillDrawsItsGoodTriangle) {
       .DrawTriangles(v, std::vector{0, 1, 2, 0, 2, 3}, nullptr, Rasterizer::Mode::Blend);
   EXPECT_NE(alone[size_t(20 * kSize + 30)], 0u);
   EXPECT_EQ(alone, quad);
+}
+
+// ---- fans, covers and row loops: one batch against its triangles one at a time -------------
+
+// A target of its own, cleared to a colour, for comparing two ways of drawing.
+struct Canvas {
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kSize) * kSize, 0xff5a7896u);
+  Rasterizer raster{{pixels.data(), kSize, kSize, kSize}};
+
+  void Batch(const std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
+    raster.DrawTriangles(v, indices, nullptr, Rasterizer::Mode::Blend);
+  }
+  // Each triangle in a call of its own: no fans, nothing left out under later polygons.
+  void OneByOne(const std::vector<SDL_Vertex>& v, const std::vector<int>& indices) {
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+      raster.DrawTriangles(v, std::vector{indices[i], indices[i + 1], indices[i + 2]}, nullptr,
+                           Rasterizer::Mode::Blend);
+  }
+};
+
+int MostApart(const Canvas& a, const Canvas& b) {
+  int most = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i)
+    most = std::max(most, ChannelDifference(a.pixels[i], b.pixels[i]));
+  return most;
+}
+
+// A fan over `corners` from the first one: (0, 1, 2), (0, 2, 3)...
+std::vector<int> Fan(int first, int corners) {
+  std::vector<int> indices;
+  for (int k = 1; k + 1 < corners; ++k)
+    indices.insert(indices.end(), {first, first + k, first + k + 1});
+  return indices;
+}
+
+std::vector<SDL_Vertex> Ring(float cx, float cy, float r, int corners, SDL_Color c, int every = 1) {
+  std::vector<SDL_Vertex> v;
+  for (int k = 0; k < corners; ++k) {
+    const float a = 2 * float(M_PI) * float((k * every) % corners) / float(corners);
+    v.push_back(V(cx + r * std::cos(a), cy + r * std::sin(a), c));
+  }
+  return v;
+}
+
+// A convex fan is walked as one polygon; one that is not (a star going round twice, a concave
+// outline) as its triangles. Either way the pixels are the triangles'.
+TEST(RasterFanTest, AFanCoversExactlyItsTrianglesPixels) {
+  const std::vector<std::pair<const char*, std::vector<SDL_Vertex>>> fans{
+      {"convex", Ring(23.3f, 24.1f, 19.6f, 13, kHalfBlue)},
+      {"star", Ring(24, 24, 20, 5, kHalfBlue, 2)},
+      {"concave",
+       {V(4, 4, kHalfBlue), V(40, 6, kHalfBlue), V(20, 18, kHalfBlue), V(42, 40, kHalfBlue),
+        V(6, 42, kHalfBlue)}},
+      {"straight corners",
+       {V(4, 4, kHalfBlue), V(24, 4, kHalfBlue), V(44, 4, kHalfBlue), V(44, 44, kHalfBlue),
+        V(4, 44, kHalfBlue)}},
+  };
+  for (const auto& [name, v] : fans) {
+    Canvas fan, triangles;
+    fan.Batch(v, Fan(0, int(v.size())));
+    triangles.OneByOne(v, Fan(0, int(v.size())));
+    EXPECT_EQ(fan.pixels, triangles.pixels) << name;
+    EXPECT_NE(fan.pixels[size_t(24 * kSize + 24)], 0xff5a7896u) << name;
+  }
+}
+
+// Alpha spread over a fan: one plane for the polygon, within a step of each triangle's own.
+TEST(RasterFanTest, AFadingFanShadesAsItsTriangles) {
+  std::vector<SDL_Vertex> v = Ring(24, 24, 20, 16, kBlue);
+  for (SDL_Vertex& p : v)
+    p.color.a = Uint8(std::lround(std::clamp(255 * (p.position.x - 2) / 44, 0.0f, 255.0f)));
+  Canvas fan, triangles;
+  fan.Batch(v, Fan(0, int(v.size())));
+  triangles.OneByOne(v, Fan(0, int(v.size())));
+  EXPECT_LE(MostApart(fan, triangles), 1);
+}
+
+// A soft shadow (a fading band round a translucent middle) under an opaque shape in one batch:
+// what the shape covers is left out of the shadow, and the picture is the same.
+TEST(RasterFanTest, PixelsUnderALaterOpaqueFillAreLeftOutWithTheSamePicture) {
+  const SDL_Color shade{40, 30, 70, 60}, clear{40, 30, 70, 0};
+  std::vector<SDL_Vertex> v = Ring(27, 27, 9, 12, shade);  // the shadow's middle
+  const std::vector<SDL_Vertex> edge = Ring(27, 27, 17, 12, clear);
+  v.insert(v.end(), edge.begin(), edge.end());
+  std::vector<int> indices;
+  for (int k = 0; k < 12; ++k) {  // the band, quad by quad, then the middle
+    const int j = (k + 1) % 12;
+    indices.insert(indices.end(), {k, j, 12 + j, k, 12 + j, 12 + k});
+  }
+  const std::vector<int> middle = Fan(0, 12);
+  indices.insert(indices.end(), middle.begin(), middle.end());
+  const std::vector<SDL_Vertex> shape = Ring(21.5f, 21, 14, 10, kRed);  // opaque, up and left
+  const int first = int(v.size());
+  v.insert(v.end(), shape.begin(), shape.end());
+  const std::vector<int> fill = Fan(first, int(shape.size()));
+  indices.insert(indices.end(), fill.begin(), fill.end());
+  // A translucent band over the shape's edge after it: not left out of anything.
+  indices.insert(indices.end(), {12, 13, first + 3});
+
+  Canvas batch, triangles;
+  batch.Batch(v, indices);
+  triangles.OneByOne(v, indices);
+  EXPECT_LE(MostApart(batch, triangles), 1) << "planes of whole quads against their halves";
+  Canvas quads;  // the same batch cut before the shape: no cover
+  quads.Batch(v, std::vector(indices.begin(), indices.begin() + 6 * 12 + 3 * 10));
+  quads.Batch(v, std::vector(indices.begin() + 6 * 12 + 3 * 10, indices.end()));
+  EXPECT_EQ(batch.pixels, quads.pixels);
+  EXPECT_EQ(batch.pixels[size_t(21 * kSize + 21)], Argb(kRed));
+}
+
+// Every kind of polygon the rasterizer fills, drawn with the plain row loops and with the widest:
+// the same pixels.
+TEST(RasterFanTest, ThePlainAndTheWideRowLoopsDrawTheSamePixels) {
+  uint32_t seed = 99;
+  auto random = [&](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * float(seed >> 8) / float(1u << 24);
+  };
+  auto color = [&](bool opaque) {
+    return SDL_Color{Uint8(random(0, 255)), Uint8(random(0, 255)), Uint8(random(0, 255)),
+                     Uint8(opaque ? 255 : random(0, 255))};
+  };
+  std::vector<SDL_Vertex> v;
+  std::vector<int> indices;
+  for (int k = 0; k < 60; ++k) {
+    const int first = int(v.size());
+    const SDL_Color c = color(k % 3 == 0);
+    const float cx = random(-4, 52), cy = random(-4, 52), r = random(2, 24);
+    std::vector<SDL_Vertex> ring = Ring(cx, cy, r, 4 + k % 9, c);
+    for (SDL_Vertex& p : ring) {
+      if (k % 4 == 1) p.color.a = Uint8(random(0, 255));  // a fade
+      if (k % 4 == 2) p.color = color(false);             // shaded
+    }
+    v.insert(v.end(), ring.begin(), ring.end());
+    const std::vector<int> fan = Fan(first, int(ring.size()));
+    indices.insert(indices.end(), fan.begin(), fan.end());
+  }
+  Canvas plain, best;
+  plain.raster.SetSpanLoops(SpanLoops::Plain());
+  plain.Batch(v, indices);
+  best.Batch(v, indices);
+  EXPECT_EQ(plain.pixels, best.pixels) << SpanLoops::Best().name;
 }
 
 // SDL may hand a new texture the address of a destroyed one; its own pixels must be drawn.
