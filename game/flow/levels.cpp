@@ -10,6 +10,7 @@
 #include "game/drawing/draw_helper.h"
 #include "game/flow/game_over.h"
 #include "game/flow/main_controller.h"
+#include "game/mechanisms/hazards.h"
 #include "game/mechanisms/touch_input.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -129,8 +130,7 @@ QW_Player* QW_Level::GetPlayer() const {
 }
 
 bool QW_Level::IsHaveLiquids() const {
-  // Liquids arrive with the liquid pieces: until then no level has one.
-  return false;
+  return GetComponentInChildren<QW_Liquid>() != nullptr;  // active ones only
 }
 
 void QW_Level::Func_Start() {

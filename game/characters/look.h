@@ -1,0 +1,31 @@
+#pragma once
+// QW_CharacterLook: sight to the left and to the right. At short intervals of level time it
+// casts one ray each way and keeps the first character each ray meets; walls and other objects
+// block the view. Characters and fire guns read what it saw.
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+
+namespace inkpaw {
+
+class QW_Character;
+
+class QW_CharacterLook : public ink::Component {
+  INK_COMPONENT(QW_CharacterLook, ink::Component)
+
+ public:
+  bool isLookActive = true;
+  float delayBetweenRaycasts = 0.1f;  // seconds of level time between two looks
+  float delayTimer = 0;               // level time left until the next look
+  ink::Ref<QW_Character> leftCharacter;
+  ink::Ref<QW_Character> rightCharacter;
+
+  void Update() override;
+
+ private:
+  // The character on the first collider a ray from here toward `direction` hits, if any.
+  QW_Character* LookToward(ink::Vector2 direction) const;
+};
+
+}  // namespace inkpaw
