@@ -1,8 +1,20 @@
 #include "game/drawing/draw_helper.h"
 
+#include <algorithm>
+
+#include "game/characters/character.h"
+#include "game/drawing/draw_controller.h"
+#include "game/drawing/timer.h"
+#include "game/flow/game_over.h"
 #include "game/flow/main_controller.h"
 #include "game/mechanisms/touch_input.h"
+#include "platform/audio/audio.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/data/reflect.h"
+#include "platform/physics/physics_types.h"
+#include "platform/physics/rigidbody2d.h"
+#include "shell/settings.h"
 
 namespace inkpaw {
 
@@ -12,34 +24,96 @@ void QW_DrawHelper::Awake() {
   instance_.Reset(this);
 }
 
+QW_MainController* QW_DrawHelper::Controller() const {
+  return mc ? mc.get() : QW_MainController::Instance();
+}
+
 bool QW_DrawHelper::isStart() const {
   return QW_MainController::isGame();
 }
 
 void QW_DrawHelper::Init(QW_LevelWithDraw* level) {
   curLevel = level;
-  // With the draw controller: reset the drawing, stop and refill both timers, and switch drawing
-  // and its UI on exactly for a drawing level.
+  QW_DrawController* draw = QW_DrawController::Instance();
+  if (draw) draw->ResetDraw();
+  if (Timer* t = timer_Start.get()) t->TimerSetActive(false, true);
+  if (Timer* t = timer_End.get()) t->TimerSetActive(false, true);
+  if (!draw) return;
+  draw->DrawSetEnable(level != nullptr);
+  if (ink::GameObject* ui = draw->allDrawUI.get()) ui->SetActive(level != nullptr);
+}
+
+void QW_DrawHelper::FirstCurveStartDraw() {
+  if (Timer* t = timer_Start.get()) t->TimerSetActive(true, true);
+}
+
+void QW_DrawHelper::StartPhysic() {
+  if (QW_DrawController* draw = QW_DrawController::Instance()) draw->DrawSetEnable(false);
+  if (QW_LevelWithDraw* level = curLevel.get()) level->SetEnablePhysics(true);
+  if (Timer* t = timer_Start.get()) t->TimerSetActive(false, true);
+  if (Timer* t = timer_End.get()) t->TimerSetActive(true, true);
+}
+
+void QW_DrawHelper::EndTimer_Start() {
+  StartPhysic();
+}
+
+// The hero dies (and its death reports the loss); a level without a hero, or one already
+// removed, is reported lost directly. Game over ignores both once the level has ended.
+void QW_DrawHelper::EndTimer_End() {
+  QW_LevelWithDraw* level = curLevel.get();
+  if (QW_Player* hero = level ? level->GetPlayer() : nullptr) {
+    hero->Death();
+    return;
+  }
+  QW_MainController* main = Controller();
+  QW_GameOver* gameOver = main ? main->gameOver.get() : nullptr;
+  if (!gameOver) {
+    ink::Log::Error("QW_DrawHelper: no game over to report the level lost");
+    return;
+  }
+  gameOver->GameOver(false, QW_GameOver_GameOverType::Lose_Death, kNoHeroLossDelay);
+}
+
+void QW_DrawHelper::PlaySoundCollision() {
+  ink::AudioSource* source = soundCollision.get();
+  if (!source || source->isPlaying() || !GameSettings::isSoundOn) return;
+  source->Play();
 }
 
 INK_REFLECT(QW_DrawHelper) {
-  type.Field("mc", &QW_DrawHelper::mc).Field("curLevel", &QW_DrawHelper::curLevel);
+  type.Field("mc", &QW_DrawHelper::mc)
+      .Field("curLevel", &QW_DrawHelper::curLevel)
+      .Field("timer_Start", &QW_DrawHelper::timer_Start)
+      .Field("timer_End", &QW_DrawHelper::timer_End)
+      .Field("soundCollision", &QW_DrawHelper::soundCollision);
+  type.Method("FirstCurveStartDraw", &QW_DrawHelper::FirstCurveStartDraw)
+      .Method("StartPhysic", &QW_DrawHelper::StartPhysic)
+      .Method("EndTimer_Start", &QW_DrawHelper::EndTimer_Start)
+      .Method("EndTimer_End", &QW_DrawHelper::EndTimer_End)
+      .Method("PlaySoundCollision", &QW_DrawHelper::PlaySoundCollision)
+      .Method("FirstCurveWasCreated", &QW_DrawHelper::FirstCurveWasCreated);
 }
 
 // ---- QW_LevelWithDraw -----------------------------------------------------------------------
 
-// The drawing phase: touch routing off; the lasers' preview lines show here with the lasers.
 void QW_LevelWithDraw::Func_Start() {
+  Lasers_SetActive_DirectionVisualLine(true);
   SetEnablePhysics(false);
+}
+
+void QW_LevelWithDraw::Lasers_SetActive_DirectionVisualLine(bool /*active*/) {
+  // With the lasers: fill allLasers from the level's tree (inactive ones too); show the preview
+  // line of the listed ones when active, hide every preview line otherwise.
 }
 
 void QW_LevelWithDraw::SetEnablePhysics(bool enable) {
   isPhysicEnable = enable;
   QW_MainController* mc = QW_MainController::Instance();
   if (QW_Raycaster* raycaster = mc ? mc->raycaster.get() : nullptr) raycaster->SetEnabled(enable);
-  // The lasers of lasersEnableOnStartPhysic switch on here (on both calls) with the lasers.
+  // With the lasers: every listed laser of lasersEnableOnStartPhysic switches on (both calls).
   if (!enable) return;
-  // The lasers' preview lines are hidden here with the lasers.
+  Lasers_SetActive_DirectionVisualLine(false);
   for (const auto& o : disableOnStartPhysic)
     if (ink::GameObject* object = o.get()) object->SetActive(false);
 }
@@ -47,7 +121,36 @@ void QW_LevelWithDraw::SetEnablePhysics(bool enable) {
 INK_REFLECT(QW_LevelWithDraw) {
   type.Field("disableOnStartPhysic", &QW_LevelWithDraw::disableOnStartPhysic)
       .Field("isPhysicEnable", &QW_LevelWithDraw::isPhysicEnable);
-  type.Method("SetEnablePhysics", &QW_LevelWithDraw::SetEnablePhysics);
+  type.Method("SetEnablePhysics", &QW_LevelWithDraw::SetEnablePhysics)
+      .Method("Lasers_SetActive_DirectionVisualLine",
+              &QW_LevelWithDraw::Lasers_SetActive_DirectionVisualLine);
+}
+
+// ---- QW_Draw_CheckCollisionForSound ---------------------------------------------------------
+
+void QW_Draw_CheckCollisionForSound::Start() {
+  rb = GetComponentInParent<ink::Rigidbody2D>(true);
+  if (rb) return;
+  ink::Log::Error("rb == null");
+  engine().Destroy(*this);
+}
+
+void QW_Draw_CheckCollisionForSound::Update() {
+  const ink::Rigidbody2D* body = rb.get();
+  _velocityBeforeStep = body ? body->velocity().y : 0;
+}
+
+// Contacts arrive after the frame's physics, when the impact has already stopped the body: the
+// speed it fell at is the one it had before the frame's steps.
+void QW_Draw_CheckCollisionForSound::OnCollisionEnter2D(const ink::Collision2D& /*collision*/) {
+  ink::Rigidbody2D* body = rb.get();
+  if (!body || std::min(_velocityBeforeStep, body->velocity().y) > minVelocity) return;
+  if (QW_DrawHelper* helper = QW_DrawHelper::Instance()) helper->PlaySoundCollision();
+}
+
+INK_REFLECT(QW_Draw_CheckCollisionForSound) {
+  type.Field("rb", &QW_Draw_CheckCollisionForSound::rb)
+      .Field("minVelocity", &QW_Draw_CheckCollisionForSound::minVelocity);
 }
 
 }  // namespace inkpaw

@@ -314,7 +314,7 @@ TEST_F(AudioPlayerTest, TheShippedClipsAreAllThere) {
   const char* effects[] = {
       "takeKey",  "openChest",    "bombExplosion", "dogAttack",  "fireGun", "lavaDeath", "death",
       "no",       "gameover_win", "gameover_lose", "pin",        "lift",    "teleport",  "trube",
-      "roulette", "plusMoney1",   "plusMoney2",    "plusMoney3", "click"};
+      "roulette", "plusMoney1",   "plusMoney2",    "plusMoney3", "click",   "knock"};
   for (const char* name : effects) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(player.sounds.count(name));
@@ -334,6 +334,13 @@ TEST_F(AudioPlayerTest, TheShippedClipsAreAllThere) {
     // The loop point joins smoothly: the last sample leads into the first.
     EXPECT_LT(std::fabs(clip.data.back() - clip.data.front()), 0.02f);
   }
+  // The chalk loop is a hiss: its join jumps no further than the hiss does from sample to sample.
+  ASSERT_TRUE(player.sounds.count("mel"));
+  const ink::AudioClip& mel = *player.sounds.at("mel");
+  float step = 0;
+  for (size_t i = 1; i < mel.data.size(); ++i)
+    step = std::max(step, std::fabs(mel.data[i] - mel.data[i - 1]));
+  EXPECT_LE(std::fabs(mel.data.back() - mel.data.front()), step);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The pictures the game needs as textures: level backgrounds and the settings toggles.
+// The pictures the game needs as textures: level backgrounds, the settings toggles and chalk.
 
 #include <cstdint>
 
@@ -19,6 +19,10 @@ struct BackgroundStyle {
 
 // 360 x 640 portrait: a soft sky, clouds, a sun and two rows of hills.
 void DrawBackground(Canvas& canvas, const BackgroundStyle& style);
+
+// The two chalk textures of a drawn stroke's segment, 100 x 100 and white.
+void DrawChalkBody(Canvas& canvas);
+void DrawChalkGrain(Canvas& canvas);
 
 // A pill-shaped switch: green with the knob right when on, grey with the knob left when off.
 void DrawToggle(Canvas& canvas, bool on);

@@ -60,6 +60,14 @@ bool WriteToggles(const fs::path& dir) {
   return ok;
 }
 
+bool WriteChalk(const fs::path& dir) {
+  artgen::Canvas body(100, 100), grain(100, 100);
+  artgen::DrawChalkBody(body);
+  artgen::DrawChalkGrain(grain);
+  const bool ok = Save(body, dir / "ChalkBody.png");
+  return Save(grain, dir / "ChalkGrain.png") && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +77,8 @@ int main(int argc, char** argv) {
   }
   const fs::path dir =
       argc == 2 ? fs::path(argv[1]) : fs::path(INK_SOURCE_DIR) / "assets/resources/Textures";
-  const bool ok = WriteBackgrounds(dir) && WriteToggles(dir);
+  // The chalk lives beside the stroke templates, in Drawing/ next to Textures/.
+  const bool ok =
+      WriteBackgrounds(dir) && WriteToggles(dir) && WriteChalk(dir.parent_path() / "Drawing");
   return ok ? 0 : 1;
 }

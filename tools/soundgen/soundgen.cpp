@@ -544,6 +544,68 @@ Buffer Click() {
   return b;
 }
 
+// The chalk on the board: a soft scratchy hiss with a slow wobble, looping while the finger draws.
+// The tail is crossfaded into the head, so the loop has no seam.
+Buffer Mel() {
+  constexpr double kLength = 1.2, kJoin = 0.2;
+  Buffer b = Silence(kLength + kJoin);
+  AddNoise(b, 0,
+           NoiseBurst{.length = kLength + kJoin,
+                      .gain = 0.4,
+                      .attack = 0,
+                      .decay = 0,
+                      .release = 0,
+                      .cutoff = 3200,
+                      .seed = 97});
+  // Grain: short high bursts, as chalk catches on the board.
+  for (uint32_t i = 0; i < 14; ++i) {
+    AddNoise(b, 0.04 + 0.09 * i,
+             NoiseBurst{.length = 0.03,
+                        .gain = 0.25,
+                        .attack = 0.002,
+                        .decay = 60,
+                        .release = 0.01,
+                        .cutoff = 5000,
+                        .highPass = true,
+                        .seed = 131 + i});
+  }
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / kRate;
+    b[i] *= static_cast<float>(0.85 + 0.15 * std::sin(2 * kPi * t / kLength * 3));
+  }
+  const size_t length = static_cast<size_t>(kLength * kRate),
+               join = static_cast<size_t>(kJoin * kRate);
+  for (size_t i = 0; i < join; ++i) {
+    const float w = static_cast<float>(i) / static_cast<float>(join);
+    b[i] = b[i] * w + b[length + i] * (1 - w);
+  }
+  b.resize(length);
+  return b;
+}
+
+// A stroke landing on something: a dull wooden knock.
+Buffer Knock() {
+  Buffer b = Silence(0.18);
+  AddTone(b, 0,
+          Tone{.hz = 190,
+               .hzEnd = 140,
+               .length = 0.16,
+               .gain = 0.6,
+               .attack = 0.001,
+               .decay = 30,
+               .release = 0.03,
+               .partials = {{1, 1}, {2.7, 0.3, 3}}});
+  AddNoise(b, 0,
+           NoiseBurst{.length = 0.03,
+                      .gain = 0.4,
+                      .attack = 0.001,
+                      .decay = 90,
+                      .release = 0.01,
+                      .cutoff = 1800,
+                      .seed = 211});
+  return b;
+}
+
 // ---- music ------------------------------------------------------------------------------------
 
 struct Song {
@@ -662,6 +724,8 @@ int main(int argc, char** argv) {
       {"plusMoney2", [] { return PlusMoney(1); }, false},
       {"plusMoney3", [] { return PlusMoney(2); }, false},
       {"click", Click, false},
+      {"knock", Knock, false},
+      {"mel", Mel, true},  // a loop: no fades at its ends
       {"music1", Music1, true},
       {"music2", Music2, true},
   };

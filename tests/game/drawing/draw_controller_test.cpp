@@ -1,0 +1,336 @@
+// The draw controller: strokes from the finger's path, the ink budget and its display, the
+// obstacle rules and the gray line, welding, colour presets, the pen, and the finger rules.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/game/drawing/draw_fixture.h"
+
+namespace inkpaw::test {
+namespace {
+
+using DrawControllerTest = DrawTest;
+
+TEST_F(DrawControllerTest, ATapLeavesNoStrokeAndSpendsNoInk) {
+  Load();
+  Press({0, 0});
+  ASSERT_EQ(Curves().size(), 1u) << "a press begins a stroke";
+  EXPECT_EQ(draw->curPoints.size(), 1u);
+  Release();
+  EXPECT_TRUE(Curves().empty());
+  EXPECT_TRUE(engine->FindGameObjectsWithTag(QW_DrawController::kCurveTag).empty());
+  EXPECT_EQ(draw->curDistance, draw->maxDistance);
+  EXPECT_FALSE(timerStart->isTimerActive) << "no segment, no start countdown";
+}
+
+TEST_F(DrawControllerTest, APressInsideAnObstacleStartsTheStrokeWhereTheFingerLeavesIt) {
+  Load();  // the wall spans x 1.2..1.8, y -0.3..0.3
+  Press({1.5f, 0});
+  Drag({1.6f, 0.1f});
+  EXPECT_TRUE(draw->curPoints.empty());
+  EXPECT_FALSE(draw->pen->activeSelf());
+  Drag({1.5f, 0.5f});
+  ASSERT_EQ(draw->curPoints.size(), 1u);
+  EXPECT_NEAR(draw->curPoints[0].x, 1.5f, 1e-4);
+  EXPECT_NEAR(draw->curPoints[0].y, 0.5f, 1e-4);
+  EXPECT_TRUE(draw->pen->activeSelf());
+  EXPECT_EQ(draw->curDistance, draw->maxDistance);
+  Drag({1.0f, 0.5f});
+  Release();
+  ASSERT_EQ(Curves().size(), 1u);
+  EXPECT_EQ(SegmentCount(Curves()[0]), 1u);
+  EXPECT_NEAR(draw->curDistance, draw->maxDistance - 0.5f, 1e-4);
+}
+
+TEST_F(DrawControllerTest, APressThatNeverLeavesTheObstacleLeavesNoStroke) {
+  Load();
+  Press({1.5f, 0});
+  Drag({1.7f, 0.2f});
+  Release();
+  EXPECT_TRUE(Curves().empty());
+}
+
+TEST_F(DrawControllerTest, MovesUnderMinimumSpacingAddNothingAndUseNoInk) {
+  Load();
+  Press({0, 0});
+  Drag({0.03f, 0});
+  Drag({0.049f, 0});
+  EXPECT_EQ(draw->curPoints.size(), 1u);
+  EXPECT_EQ(draw->boxColliders.size(), 0u);
+  EXPECT_EQ(draw->curDistance, draw->maxDistance);
+  Drag({0.06f, 0});
+  EXPECT_EQ(draw->curPoints.size(), 2u);
+  EXPECT_NEAR(draw->curDistance, draw->maxDistance - 0.06f, 1e-5);
+}
+
+TEST_F(DrawControllerTest, AReleasedStrokeIsOneSolidBodyUnderTheLevelThatFallsOncePhysicsStart) {
+  Load();
+  Line({-1, 1}, {1, 1}, 8);
+  ASSERT_EQ(Curves().size(), 1u);
+  ink::GameObject* curve = Curves()[0];
+  ink::CompositeCollider2D* coll = Composite(curve);
+  ink::Rigidbody2D* body = Body(curve);
+  ASSERT_TRUE(coll && body);
+  EXPECT_FALSE(coll->isTrigger);
+  EXPECT_EQ(body->bodyType, ink::RigidbodyType2D::Dynamic);
+  EXPECT_EQ(coll->members().size(), 8u);
+  EXPECT_EQ(curve->parent(), &level->gameObject()) << "destroyed with the level";
+  EXPECT_NEAR(curve->transform().position().x, 0, 1e-3) << "the root sits at the centroid";
+  EXPECT_NEAR(curve->transform().position().y, 1, 1e-3);
+  // Automatic mass: eight boxes of (0.25 + 0.015) x 0.08 at density 1, times 80.
+  EXPECT_FALSE(body->useAutoMass);
+  EXPECT_NEAR(body->mass, 8 * 0.265f * 0.08f * 80, 1e-3);
+  EXPECT_NEAR(draw->curDistance, draw->maxDistance - 2, 1e-4);
+
+  Frame(10);
+  EXPECT_NEAR(curve->transform().position().y, 1, 1e-4) << "no gravity while drawing";
+  helper->StartPhysic();
+  Frame(15);
+  EXPECT_LT(curve->transform().position().y, 0.5f);
+}
+
+TEST_F(DrawControllerTest, TheStrokeThatSpendsTheLastInkBecomesSolidAndStartsPhysicsInThatFrame) {
+  draw->maxDistance = 1;
+  Load();
+  Press({-2, 1});
+  for (int i = 1; i <= 3; ++i) {
+    Drag({-2 + 0.25f * i, 1});
+    ASSERT_FALSE(level->isPhysicEnable) << "move " << i;
+  }
+  timerEnd->curValue = 4;
+  Drag({-1, 1});  // the last 0.25 of ink
+  EXPECT_LE(draw->curDistance, 0);
+  ASSERT_EQ(Curves().size(), 1u);
+  EXPECT_FALSE(Composite(Curves()[0])->isTrigger);
+  EXPECT_EQ(Body(Curves()[0])->bodyType, ink::RigidbodyType2D::Dynamic);
+  EXPECT_FALSE(draw->curCurve);
+  EXPECT_TRUE(level->isPhysicEnable);
+  EXPECT_FALSE(draw->isDrawEnabled);
+  EXPECT_FALSE(draw->distanceBarUI->activeSelf());
+  EXPECT_FALSE(game->Find("UI/Bar")->activeSelf());
+  EXPECT_TRUE(timerEnd->isTimerActive);
+  EXPECT_FLOAT_EQ(timerEnd->curValue, timerEnd->maxTimeValue) << "restarted from full";
+  EXPECT_FALSE(timerStart->isTimerActive);
+  EXPECT_FALSE(level->gameObject().Find("Hint")->activeSelf());
+
+  Drag({0, 1});
+  Release();
+  Press({0, 2});
+  Drag({1, 2});
+  EXPECT_EQ(Curves().size(), 1u) << "drawing stays off for the rest of the level";
+}
+
+TEST_F(DrawControllerTest, CrossingStrokesWeldAndTheEarlierStrokesMassIsMultipliedAgain) {
+  Load();
+  Line({-1, 1}, {1, 1}, 8);
+  ink::GameObject* first = Curves().at(0);
+  const float firstMass = Body(first)->mass;
+  ink::LogCapture log;
+  Line({0.1f, 1.5f}, {0.1f, 0.5f}, 4);
+  EXPECT_TRUE(log.Contains(ink::LogLevel::Info, "Curve KD"));
+  ASSERT_EQ(draw->curves.size(), 2u);
+  ink::GameObject* second = draw->curves[1].get();
+  ASSERT_TRUE(second) << "the emptied stroke stays until the level is reset";
+  EXPECT_EQ(Composite(second), nullptr);
+  EXPECT_EQ(second->childCount(), 0u);
+  EXPECT_EQ(SegmentCount(first), 12u);
+  EXPECT_EQ(Composite(first)->members().size(), 12u) << "one composite holds both strokes";
+  for (ink::BoxCollider2D* box : first->GetComponentsInChildren<ink::BoxCollider2D>())
+    EXPECT_EQ(box->attachedRigidbody(), Body(first));
+  EXPECT_NEAR(Body(first)->mass, firstMass * 80, firstMass * 1e-4);
+
+  // One body: the segments keep their places relative to each other as it falls.
+  const ink::Vector3 offset =
+      first->child(10)->transform().position() - first->child(0)->transform().position();
+  helper->StartPhysic();
+  Frame(20);
+  const ink::Vector3 fallen =
+      first->child(10)->transform().position() - first->child(0)->transform().position();
+  EXPECT_NEAR(glm::length(fallen), glm::length(offset), 1e-3);
+  EXPECT_LT(first->transform().position().y, 0.5f);
+}
+
+TEST_F(DrawControllerTest, StrokesThatDoNotCrossStayApart) {
+  Load();
+  Line({-1, 1}, {1, 1}, 4);
+  ink::LogCapture log;
+  Line({-1, 0.5f}, {1, 0.5f}, 4);
+  EXPECT_FALSE(log.Contains("Curve KD"));
+  ASSERT_EQ(Curves().size(), 2u);
+  EXPECT_EQ(SegmentCount(Curves()[0]), 4u);
+  EXPECT_EQ(SegmentCount(Curves()[1]), 4u);
+  EXPECT_NE(Body(Curves()[1]), nullptr);
+}
+
+TEST_F(DrawControllerTest, AnObstacleOnTheWayRefusesThePointAndShowsTheGrayLine) {
+  Load();  // the wall spans x 1.2..1.8
+  Press({0.5f, 0});
+  Drag({2.0f, 0});
+  EXPECT_EQ(draw->curPoints.size(), 1u);
+  ink::GameObject* gray = draw->grayLine.get();
+  ASSERT_TRUE(gray->activeSelf());
+  EXPECT_NEAR(gray->transform().position().x, 1.25f, 1e-4);
+  EXPECT_NEAR(gray->transform().localScale().x, 1.5f, 1e-4);
+  EXPECT_NEAR(gray->transform().localScale().y, QW_DrawController::kLineWidth, 1e-6);
+  EXPECT_EQ(draw->curDistance, draw->maxDistance);
+  Drag({0.5f, 0.8f});
+  EXPECT_EQ(draw->curPoints.size(), 2u);
+  EXPECT_FALSE(gray->activeSelf());
+}
+
+// The colour counter runs on across strokes and presets: the very first segment takes colour 1.
+TEST_F(DrawControllerTest, SegmentsTakeThePresetsColoursInTurnAcrossStrokes) {
+  const ink::Color red = ink::Color::FromHex(0xFF0000FF), green = ink::Color::FromHex(0x00FF00FF),
+                   blue = ink::Color::FromHex(0x0000FFFF), white = ink::Color::FromHex(0xFFFFFFFF);
+  auto colours = [](ink::GameObject* curve) {
+    std::vector<ink::Color> seen;
+    for (const auto& segment : curve->children())
+      seen.push_back(segment->GetComponent<KD_Mel>()->parts[0]->color);
+    return seen;
+  };
+  Load();
+  Line({-1, 1}, {0.5f, 1}, 4);
+  Line({-1, 0}, {-0.5f, 0}, 2);
+  draw->SetColor(1);
+  Line({-1, -1}, {0.5f, -1}, 3);
+  ASSERT_EQ(Curves().size(), 3u);
+  EXPECT_EQ(colours(Curves()[0]), (std::vector<ink::Color>{green, blue, red, green}));
+  EXPECT_EQ(colours(Curves()[1]), (std::vector<ink::Color>{blue, red}));
+  EXPECT_EQ(colours(Curves()[2]), (std::vector<ink::Color>{white, white, white}));
+  EXPECT_EQ(draw->currentColorNum, 0);
+}
+
+TEST_F(DrawControllerTest, AnUnknownPresetIsReportedAndKeepsTheColours) {
+  ink::LogCapture log;
+  const std::vector<ink::Color> before = draw->curColors;
+  draw->SetColor(7);
+  EXPECT_TRUE(log.ContainsPart("no colour preset 7"));
+  EXPECT_EQ(draw->curColors, before);
+}
+
+TEST_F(DrawControllerTest, ThePercentageIsTruncatedAndNeverNegative) {
+  Load();
+  draw->maxDistance = 1;
+  for (auto [ink, percent] : std::vector<std::pair<float, int>>{
+           {1, 100}, {0.999f, 99}, {0.5f, 50}, {0.004f, 0}, {0, 0}, {-0.3f, 0}}) {
+    draw->curDistance = ink;
+    draw->UpdateDistance();
+    EXPECT_EQ(draw->GetPercent(), percent) << ink;
+    EXPECT_EQ(draw->percentLabel->text, std::to_string(percent) + "%") << ink;
+  }
+}
+
+TEST_F(DrawControllerTest, TheLastSegmentMayOverspendButTheDisplayStopsAtZero) {
+  draw->maxDistance = 0.5f;
+  Load();
+  EXPECT_EQ(draw->percentLabel->text, "100%");
+  Press({0, 0});
+  Drag({0.8f, 0});
+  EXPECT_NEAR(draw->curDistance, -0.3f, 1e-5);
+  EXPECT_EQ(draw->percentLabel->text, "0%");
+  EXPECT_EQ(draw->distanceBar->fillAmount(), 0);
+  EXPECT_TRUE(level->isPhysicEnable);
+}
+
+TEST_F(DrawControllerTest, WithoutInkAPressBeginsNoStroke) {
+  Load();
+  draw->curDistance = 0;
+  Press({0, 0});
+  Drag({0.5f, 0});
+  EXPECT_TRUE(draw->curves.empty());
+  EXPECT_FALSE(draw->curCurve);
+}
+
+TEST_F(DrawControllerTest, ThePenFollowsTheFingerAndRocksWithItsTravel) {
+  Load();
+  Press({0, 0});
+  Drag({0.5f, 0});
+  ink::GameObject* pen = draw->pen.get();
+  ASSERT_TRUE(pen->activeSelf());
+  EXPECT_NEAR(pen->transform().position().x, 0.5f, 1e-4);
+  const float lean = std::sin(0.5f) * 15 - 30;
+  EXPECT_NEAR(pen->transform().eulerAngles().z, 360 + lean, 1e-2);
+  Drag({0.5f, 1.5f});
+  EXPECT_NEAR(draw->tempRotation, 2.0f, 1e-4);
+  EXPECT_NEAR(pen->transform().eulerAngles().z, 360 + std::sin(2.0f) * 15 - 30, 1e-2);
+  Release();
+  EXPECT_FALSE(pen->activeSelf());
+}
+
+TEST_F(DrawControllerTest, ASecondFingerEndsTheStroke) {
+  Load();
+  Press({0, 0});
+  Drag({0.5f, 0});
+  Down(At({1, 1}), 1);
+  Frame();
+  EXPECT_FALSE(draw->curCurve);
+  ASSERT_EQ(Curves().size(), 1u);
+  EXPECT_FALSE(Composite(Curves()[0])->isTrigger);
+  Drag({0.5f, 1});
+  EXPECT_EQ(SegmentCount(Curves()[0]), 1u);
+  EXPECT_EQ(Curves().size(), 1u);
+}
+
+TEST_F(DrawControllerTest, AFingerRayThatMissesTheTouchSurfaceIsReportedAndEndsTheStroke) {
+  Load();
+  Press({0, 0});
+  Drag({0.5f, 0});
+  ink::LogCapture log;
+  draw->raycastMaskMouse = 0;
+  Drag({1, 0});
+  EXPECT_TRUE(log.Contains(ink::LogLevel::Error, "Need Collider/Trigger"));
+  EXPECT_FALSE(draw->curCurve);
+  ASSERT_EQ(Curves().size(), 1u);
+  EXPECT_EQ(SegmentCount(Curves()[0]), 1u);
+}
+
+TEST_F(DrawControllerTest, OutsideTheGameStateTouchesDrawNothing) {
+  Load();
+  mc->state = QW_MainController_State::GameOver;
+  Press({0, 0});
+  Drag({0.5f, 0});
+  Drag({1, 0});
+  EXPECT_TRUE(Curves().empty());
+  EXPECT_EQ(draw->curDistance, draw->maxDistance);
+}
+
+TEST_F(DrawControllerTest, ResetRemovesEveryStrokeAndRefillsTheInk) {
+  Load();
+  Line({-1, 1}, {1, 1}, 4);
+  Press({-1, 0});
+  Drag({0, 0});
+  draw->ResetDraw();
+  Frame();
+  EXPECT_TRUE(Curves().empty());
+  EXPECT_FALSE(draw->curCurve);
+  EXPECT_EQ(draw->curDistance, draw->maxDistance);
+  EXPECT_EQ(draw->percentLabel->text, "100%");
+  EXPECT_TRUE(engine->FindGameObjectsWithTag(QW_DrawController::kCurveTag).empty());
+}
+
+TEST_F(DrawControllerTest, AMissingTemplateIsReportedAndDrawsNothing) {
+  Load();
+  draw->colliderTemplate = "Drawing/NoSuchCurve";
+  ink::LogCapture log;
+  Press({0, 0});
+  Drag({0.5f, 0});
+  Release();
+  EXPECT_TRUE(log.ContainsPart("no template \"Drawing/NoSuchCurve\""));
+  EXPECT_TRUE(draw->curves.empty());
+  EXPECT_EQ(draw->curDistance, draw->maxDistance);
+}
+
+TEST(DrawSegmentAngle, TurnsTheBoxAlongTheStretch) {
+  struct Case {
+    ink::Vector2 a, b;
+    float degrees;
+  };
+  for (const Case& c :
+       {Case{{0, 0}, {1, 0}, -180}, Case{{1, 0}, {0, 0}, 0}, Case{{0, 0}, {1, 1}, -135},
+        Case{{0, 1}, {1, 0}, 135}, Case{{0, 0}, {0, 1}, -90}, Case{{2, 2}, {2, 2}, 0}})
+    EXPECT_NEAR(SegmentAngle(c.a, c.b), c.degrees, 1e-3) << c.a.x << "," << c.a.y;
+}
+
+}  // namespace
+}  // namespace inkpaw::test
