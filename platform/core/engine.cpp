@@ -77,9 +77,11 @@ void Engine::Step(double realSeconds) {
 }
 
 void Engine::RunStarts() {
-  std::vector<Ref<Component>> pending;
-  pending.swap(pendingStart_);
-  for (auto& ref : pending) {
+  // The two lists trade buffers, so components that keep waiting (inactive ones) cost no
+  // allocation from frame to frame.
+  startBatch_.clear();
+  startBatch_.swap(pendingStart_);
+  for (auto& ref : startBatch_) {
     Component* c = ref.get();
     if (!c || c->started_ || c->destroyed_) continue;
     if (c->isActiveAndEnabled()) {

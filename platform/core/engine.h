@@ -136,6 +136,7 @@ class Engine {
   std::vector<Component*> registry_;  // creation order; null where destroyed
   size_t registryHoles_ = 0;
   std::vector<Ref<Component>> pendingStart_;
+  std::vector<Ref<Component>> startBatch_;  // the starts of this frame, while they run
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   bool quitRequested_ = false;

@@ -104,10 +104,9 @@ void UISystem::BeginFrame() {
 // ---- layout ------------------------------------------------------------------------------
 
 void UISystem::Layout() {
-  if (render_) fonts_.SetFontPath(render_->text().fontPath());
-  std::stable_sort(roots_.begin(), roots_.end(), [](const UIRoot* a, const UIRoot* b) {
-    return a->depth != b->depth ? a->depth < b->depth : a->instanceId() < b->instanceId();
-  });
+  if (render_ && render_->text().fontPath() != fonts_.fontPath())
+    fonts_.SetFontPath(render_->text().fontPath());
+  SortRoots();
   const PixelSize screen = screenSize();
   lists_.resize(roots_.size());
   for (size_t i = 0; i < roots_.size(); ++i) {
@@ -116,6 +115,17 @@ void UISystem::Layout() {
     roots_[i]->Fit(screen);
     LayoutRoot(*roots_[i], lists_[i]);
   }
+}
+
+// By depth, then creation. Insertion sort: the roots are few, nearly always in order already, and
+// it needs no buffer (std::stable_sort would allocate one every frame).
+void UISystem::SortRoots() {
+  auto before = [](const UIRoot* a, const UIRoot* b) {
+    return a->depth != b->depth ? a->depth < b->depth : a->instanceId() < b->instanceId();
+  };
+  for (size_t i = 1; i < roots_.size(); ++i)
+    for (size_t j = i; j > 0 && before(roots_[j], roots_[j - 1]); --j)
+      std::swap(roots_[j], roots_[j - 1]);
 }
 
 void UISystem::LayoutRoot(UIRoot& root, std::vector<DrawItem>& out) {

@@ -120,6 +120,7 @@ class UISystem : public EngineSystem, public Overlay {
 
   RenderSystem* AttachRender();
   Input* PointerInput();
+  void SortRoots();
   void LayoutRoot(UIRoot& root, std::vector<DrawItem>& out);
   // The object's node, or -1 when nothing under it is shown.
   int VisitObject(GameObject& object, const Visit& at, bool isRoot);
