@@ -363,12 +363,23 @@ void QW_DrawController::EndCurve() {
   if (boxColliders.empty()) {
     std::erase_if(curves, [curve](const ink::Ref<ink::GameObject>& c) { return c.get() == curve; });
     engine().Destroy(*curve);
-  } else if (!CheckEndCurve()) {
-    ActivateCollider();
+  } else {
+    TraceStroke();
+    if (!CheckEndCurve()) ActivateCollider();
   }
   curCurve.Reset();
   SetPenActive(false);
   SetGrayLineActive(false);
+}
+
+// A finished stroke in the trace: the ink its path used and the ink left (level checks add these
+// up).
+void QW_DrawController::TraceStroke() {
+  float used = 0;
+  for (size_t i = 0; i + 1 < curPoints.size(); ++i) used += Length(curPoints[i + 1] - curPoints[i]);
+  engine().trace().Write("stroke", {{"ink", double(used)},
+                                    {"left", double(curDistance > 0 ? curDistance : 0)},
+                                    {"points", int64_t(curPoints.size())}});
 }
 
 // The welding test: the first earlier stroke met along the stroke's path, if any. The stroke

@@ -136,6 +136,7 @@ class QW_DrawController : public ink::Component {
   void UpdateGrayLine(ink::Vector2 a, ink::Vector2 b);
   void EndCurve();
   bool CheckEndCurve();
+  void TraceStroke();
   void WeldInto(ink::CompositeCollider2D& other);
   void SetPenActive(bool active);
   void SetGrayLineActive(bool active);
