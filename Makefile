@@ -29,11 +29,13 @@ build-san: setup $(SANBUILD)/CMakeCache.txt
 run: build
 	$(BUILD)/inkpaw $(ARGS)
 
-# Unit and behaviour tests under AddressSanitizer and UBSan, then the optimised program end to end.
+# Unit and behaviour tests under AddressSanitizer and UBSan, then the optimised program end to end,
+# then every shipped level replayed through its recorded solution.
 test: build build-san
 	cd $(SANBUILD) && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
 	SDL_AUDIODRIVER=dummy bash tools/smoke.sh $(BUILD)/inkpaw
+	SDL_AUDIODRIVER=dummy $(BUILD)/inkpaw --verify-levels
 
 bench: build
 	$(BUILD)/inkpaw_bench

@@ -26,7 +26,7 @@ void DemoOverlap::LateUpdate() {
   LineRenderer* line = circleLine.get();
   if (!physics || !line) return;
   Vector3 c = transform().position();
-  hits = static_cast<int>(physics->OverlapCircleAll(Vector2(c), radius).size());
+  hits = physics->OverlapCircleNonAlloc(Vector2(c), radius, found_);
   int n = segments < 8 ? 8 : segments;
   line->positions.resize(n);
   for (int i = 0; i < n; ++i) {

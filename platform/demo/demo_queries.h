@@ -9,6 +9,7 @@
 
 namespace ink {
 
+class Collider2D;
 class LineRenderer;
 
 // Casts a ray from this object's position along `direction`; the line on `rayLine` runs from
@@ -38,6 +39,9 @@ class DemoOverlap : public Component {
   int hits = 0;
 
   void LateUpdate() override;
+
+ private:
+  std::vector<Collider2D*> found_;  // kept from frame to frame
 };
 
 }  // namespace ink

@@ -88,6 +88,9 @@ class Physics2D : public EngineSystem {
   // Colliders overlapping the circle or containing the point, in creation order.
   std::vector<Collider2D*> OverlapCircleAll(const Vector2& point, float radius,
                                             uint32_t layerMask = kDefaultRaycastLayers);
+  // As OverlapCircleAll, into `results` (cleared first; its storage is reused). Returns the count.
+  int OverlapCircleNonAlloc(const Vector2& point, float radius, std::vector<Collider2D*>& results,
+                            uint32_t layerMask = kDefaultRaycastLayers);
   Collider2D* OverlapCircle(const Vector2& point, float radius,
                             uint32_t layerMask = kDefaultRaycastLayers);
   std::vector<Collider2D*> OverlapPointAll(const Vector2& point,

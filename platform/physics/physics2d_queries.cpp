@@ -281,6 +281,13 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(const Vector2& point, float
   return inside_;
 }
 
+int Physics2D::OverlapCircleNonAlloc(const Vector2& point, float radius,
+                                     std::vector<Collider2D*>& results, uint32_t layerMask) {
+  CollectCircle(point, radius, layerMask);
+  results.assign(inside_.begin(), inside_.end());
+  return static_cast<int>(results.size());
+}
+
 Collider2D* Physics2D::OverlapCircle(const Vector2& point, float radius, uint32_t layerMask) {
   CollectCircle(point, radius, layerMask);
   return inside_.empty() ? nullptr : inside_.front();

@@ -81,8 +81,10 @@ TEST_F(GameFlowProgramTest, EachModeButtonBuildsItsLevelAndBackReturnsToTheStart
       "clock 0 stopped",
       "level built Levels/Draw/Level1",
       "state LoadLevel>Game",
+      "clock 0",  // a drawing level: frozen until its physics start
       "level removed Levels/Draw/Level1",
       "state Game>StartMenu",
+      "clock 1",
   };
   EXPECT_EQ(steps, expected);
 }

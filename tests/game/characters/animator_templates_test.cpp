@@ -113,12 +113,16 @@ TEST_F(CharacterTemplatesTest, EachKindIsWiredAndSizedToPlay) {
     ASSERT_TRUE(s.mover->rb && s.mover->collider && s.mover->tweenRot && s.character->tweenPos);
     EXPECT_EQ(&s.mover->tweenRot->gameObject(), s.character->model.get());
     EXPECT_EQ(s.engineAnimator->controller->FindState("Walk"), 0) << "walkers start walking";
-    // About half a unit tall, standing on its root.
+    // About half a unit tall: a box for the body over round feet that stand on the root (round
+    // feet walk onto a stroke lying on the ground, a box's corner would stop at it).
     auto* box = dynamic_cast<ink::BoxCollider2D*>(s.mover->collider.get());
-    ASSERT_TRUE(box);
-    EXPECT_GE(box->size.y, 0.45f);
-    EXPECT_LE(box->size.y, 0.6f);
-    EXPECT_NEAR(box->offset.y - box->size.y / 2, 0, 0.02f);
+    auto* feet = s.root->GetComponent<ink::CircleCollider2D>();
+    ASSERT_TRUE(box && feet);
+    const float top = box->offset.y + box->size.y / 2;
+    EXPECT_GE(top, 0.45f);
+    EXPECT_LE(top, 0.6f);
+    EXPECT_NEAR(feet->offset.y - feet->radius, 0, 0.03f);
+    EXPECT_GT(box->offset.y - box->size.y / 2, 0.1f) << "the box clears a stroke on the ground";
     // Facing its start direction already, so it is never seen edge on.
     float yaw = s.yaw();
     EXPECT_NEAR(std::abs(yaw - 180), 91, 0.01f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "economy/rewarded_video_controller.h"
+#include "game/characters/character.h"
 #include "game/flow/levels.h"
 #include "game/flow/main_controller.h"
 #include "platform/audio/audio.h"
@@ -32,6 +33,8 @@ using State = QW_MainController_State;
 constexpr float kTopBarViewport = 0.82f;
 // How far a shape renderer's bounds reach past its shapes, to hold their drop shadows.
 constexpr float kShadowReach = 0.3f;
+// How far (as a fraction of the screen) a piece flush with the screen's edge may reach past it.
+constexpr float kEdgeSlack = 0.01f;
 
 class GameSceneTest : public GameTest {
  protected:
@@ -91,10 +94,10 @@ TEST_F(GameSceneTest, LoadsCleanAndShowsTheStartMenu) {
   EXPECT_TRUE(Active("Start Menu Cat"));
   EXPECT_TRUE(Active("UI Root/Start And Game Window"));
   EXPECT_FALSE(Active("UI Root/Game Window"));
-  for (const char* group : {"Puzzle Mode", "Draw Mode"}) {
+  for (auto [group, total] : {std::pair{"Puzzle Mode", "0/2"}, std::pair{"Draw Mode", "0/10"}}) {
     const std::string start = std::string("UI Root/Start Window/") + group + "/Start";
     EXPECT_EQ(Text(start + "/Level Chip/Level"), "1 level") << group;
-    EXPECT_EQ(Text(start + "/Done Chip/Completed"), "0/2") << group;
+    EXPECT_EQ(Text(start + "/Done Chip/Completed"), total) << group;
   }
 }
 
@@ -192,8 +195,9 @@ class LevelViewTest : public GameSceneTest, public ::testing::WithParamInterface
     const ink::Vector3 lo = camera->WorldToViewportPoint((b.min() + reach) * flat);
     const ink::Vector3 hi = camera->WorldToViewportPoint((b.max() - reach) * flat);
     const ink::Vector3 mid = camera->WorldToViewportPoint(b.center * ink::Vector3(1, 1, 0));
-    EXPECT_GE(lo.x, 0) << where;
-    EXPECT_LE(hi.x, 1) << where;
+    // A ground may sit flush with the screen's edge.
+    EXPECT_GE(lo.x, -kEdgeSlack) << where;
+    EXPECT_LE(hi.x, 1 + kEdgeSlack) << where;
     EXPECT_LE(hi.y, kTopBarViewport) << where;
     EXPECT_GE(mid.y, 0) << where;
   }
@@ -211,8 +215,10 @@ TEST_P(LevelViewTest, EveryLevelLoadsAndItsPiecesStayInView) {
       ink::GameObject& level = Spawn(path);
       EXPECT_NE(level.GetComponent<QW_Level>(), nullptr);
       Frame(90);  // three seconds: whatever falls has landed
+      // The level's pieces; the characters walk on (and may walk out, as a level lost with no
+      // input does), so they are not pieces.
       for (ink::ShapeRenderer* r : level.GetComponentsInChildren<ink::ShapeRenderer>())
-        ExpectInView(*r, r->gameObject().name());
+        if (!r->GetComponentInParent<QW_Character>()) ExpectInView(*r, r->gameObject().name());
       engine->DestroyImmediate(level);
     }
   }

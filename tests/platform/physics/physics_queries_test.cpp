@@ -123,6 +123,9 @@ TEST_F(PhysicsTest, OverlapQueriesFindCirclesPointsAndMasks) {
   EXPECT_EQ(physics.OverlapCircleAll({0, 0}, 1.6f, Physics2D::kAllLayers),
             (std::vector<Collider2D*>{l, r}));
   EXPECT_TRUE(physics.OverlapCircleAll({0, 0}, 1.4f).empty());
+  std::vector<Collider2D*> found = {&ball};  // cleared, then filled again
+  EXPECT_EQ(physics.OverlapCircleNonAlloc({0, 0}, 1.6f, found, Physics2D::kAllLayers), 2);
+  EXPECT_EQ(found, (std::vector<Collider2D*>{l, r}));
   EXPECT_EQ(physics.OverlapCircle({0, 2}, 0.6f), &ball);
   EXPECT_EQ(physics.OverlapPoint({-2.4f, 0.4f}), l);
   EXPECT_EQ(physics.OverlapPoint({2, 0}), nullptr);
