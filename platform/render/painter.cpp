@@ -194,6 +194,29 @@ void Painter::Band(int inner, int outer) {
   }
 }
 
+void Painter::Simplify(std::span<const Vector2> contour, float tolerance) {
+  simple_.clear();
+  const size_t n = contour.size();
+  bool keptLast = true;
+  for (size_t i = 0; i < n; ++i) {
+    const Vector2& p = contour[i];
+    // The first and the last point stay, so every chord spans two of the contour's segments.
+    if (keptLast && i > 0 && i + 1 < n) {
+      const Vector2 &prev = contour[i - 1], &next = contour[i + 1];
+      const Vector2 chord = next - prev;
+      const float len = glm::length(chord);
+      const float off =
+          len > 1e-6f ? std::abs(Cross(chord, p - prev)) / len : glm::length(p - prev);
+      if (off <= tolerance) {
+        keptLast = false;
+        continue;
+      }
+    }
+    simple_.push_back(p);
+    keptLast = true;
+  }
+}
+
 void Painter::FillInterior(int ring) {
   if (convex_) {
     FillConvex(ring);
@@ -316,6 +339,19 @@ void Painter::FillSoft(std::span<const Vector2> contour, const Color& color, flo
   for (const Vector2& p : points_) inner = std::min(inner, glm::length(p - centre));
   const float soft = std::clamp(softness, kFeather, std::max(kFeather, inner));
   const SDL_Color c = ToSdlColor(color);
+  // A wide fade hides the corners of a coarser outline: points that stay within a few levels of
+  // alpha of the chord past them are dropped, which saves a quad of the fade each. The corners
+  // left turn further, and are lengthened a little so that the fade keeps its width there: each
+  // quad of the fade then stays one even slope, drawn as one polygon.
+  constexpr float kAlphaSlack = 4;      // levels of 255
+  constexpr size_t kFewPoints = 8;      // fewer: sharp shapes, kept as they are
+  constexpr float kCoarseMiter = 1.1f;  // up to corners turning some 50 degrees
+  if (contour.size() >= kFewPoints && c.a > 0) {
+    Simplify(contour, kAlphaSlack * soft / float(c.a));
+    if (simple_.size() < contour.size() && !PrepareContour(simple_, kCoarseMiter, 0) &&
+        !PrepareContour(contour, 1.0f, 0))
+      return;
+  }
   const int edge = Ring(soft * 0.5f, WithAlpha(c, 0));
   const int body = Ring(-soft * 0.5f, c);
   Band(body, edge);

@@ -105,6 +105,9 @@ class Painter {
   // Appends one ring of the prepared contour pushed out by `distance`; returns its first index.
   int Ring(float distance, SDL_Color color);
   void Band(int inner, int outer);
+  // The contour with every other point dropped where it lies within `tolerance` pixels of the
+  // chord past it (nearly straight runs, gentle arcs); into simple_.
+  void Simplify(std::span<const Vector2> contour, float tolerance);
   void FillInterior(int ring);
   void FillConvex(int ring);
   void Cap(const Vector2& at, const Vector2& back, const Vector2& side, float half, float feather,
@@ -132,6 +135,7 @@ class Painter {
   std::vector<float> lengths_;
   std::vector<float> along_;
   std::vector<Vector2> split_;
+  std::vector<Vector2> simple_;
   std::vector<int> ears_;
   bool convex_ = true;
   float contourSign_ = 1;
