@@ -26,6 +26,8 @@
 #include "platform/core/engine.h"
 #include "platform/data/json_util.h"
 #include "platform/data/resources.h"
+#include "platform/data/scene_loader.h"
+#include "platform/data/settings.h"
 #include "platform/data/template.h"
 #include "platform/headless/headless_display.h"
 #include "platform/input/input.h"
@@ -33,6 +35,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/services/device.h"
+#include "platform/services/local_ad_network.h"
 #include "platform/ui/ui.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
@@ -93,6 +96,36 @@ class GameTest : public ::testing::Test {
     cam.SetTag(std::string(ink::Camera::kMainCameraTag));
     camera = &cam.AddComponent<ink::Camera>();
     uiRoot = &engine->CreateObject("UI Root").AddComponent<ink::UIRoot>();
+  }
+
+  // Makes the world the program's for the shipped game scene: the shipped settings, the local ad
+  // network after the UI, and no camera or UI root of the fixture's (the scene brings its own).
+  // A test may open a trace before LoadGameScene.
+  void UseGameScene() {
+    std::string error;
+    ASSERT_TRUE(engine->settings().Load(INK_SOURCE_DIR "/assets/settings.json", &error)) << error;
+    engine->AddSystem<ink::LocalAdNetwork>(*engine);
+    engine->DestroyImmediate(camera->gameObject());
+    engine->DestroyImmediate(uiRoot->gameObject());
+    camera = nullptr;
+    uiRoot = nullptr;
+    engine->resources().SetScenesRoot(INK_SOURCE_DIR "/assets/scenes");
+  }
+  // Loads assets/scenes/Game.json; fails the test on a data error. The main controller, or null.
+  QW_MainController* LoadGameScene() {
+    ink::DataErrors errors;
+    EXPECT_TRUE(ink::LoadScene(*engine, "Game", &errors));
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
+    return QW_MainController::Instance();
+  }
+  bool Active(std::string_view path) const {
+    ink::GameObject* o = engine->Find(path);
+    return o && o->activeInHierarchy();
+  }
+  std::string Text(std::string_view path) const {
+    ink::GameObject* o = engine->Find(path);
+    ink::Label* label = o ? o->GetComponent<ink::Label>() : nullptr;
+    return label ? label->text : "<no label at " + std::string(path) + ">";
   }
 
   // A template's tree as a scene root; fails the test on a data error.

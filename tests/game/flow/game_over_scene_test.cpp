@@ -33,18 +33,8 @@ class GameOverSceneTest : public GameTest {
   void SetUp() override {
     QW_HeartsController::ResetStatics();
     Open(AssetsRoot(), 540, 960);
-    std::string error;
-    ASSERT_TRUE(engine->settings().Load(INK_SOURCE_DIR "/assets/settings.json", &error)) << error;
-    engine->AddSystem<ink::LocalAdNetwork>(*engine);
-    engine->DestroyImmediate(camera->gameObject());
-    engine->DestroyImmediate(uiRoot->gameObject());
-    camera = nullptr;
-    uiRoot = nullptr;
-    engine->resources().SetScenesRoot(INK_SOURCE_DIR "/assets/scenes");
-    ink::DataErrors errors;
-    ASSERT_TRUE(ink::LoadScene(*engine, "Game", &errors));
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    mc = QW_MainController::Instance();
+    UseGameScene();
+    mc = LoadGameScene();
     ASSERT_NE(mc, nullptr);
     ASSERT_NE(mc->gameOver.get(), nullptr);
     ASSERT_NE(mc->heartsController.get(), nullptr);
@@ -57,15 +47,6 @@ class GameOverSceneTest : public GameTest {
   }
 
   void Seconds(double seconds) { Frame(static_cast<int>(seconds / kStep + 0.5)); }
-  bool Active(std::string_view path) const {
-    ink::GameObject* o = engine->Find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string Text(std::string_view path) const {
-    ink::GameObject* o = engine->Find(path);
-    ink::Label* label = o ? o->GetComponent<ink::Label>() : nullptr;
-    return label ? label->text : "<no label at " + std::string(path) + ">";
-  }
   // Which of the five red hearts of a row show.
   std::vector<bool> Row(const std::string& row) const {
     std::vector<bool> shown;

@@ -48,23 +48,13 @@ class OutcomeTest : public GameTest {
 
   void SetUp() override {
     Open(root_);
-    std::string error;
-    ASSERT_TRUE(engine->settings().Load(INK_SOURCE_DIR "/assets/settings.json", &error)) << error;
-    engine->AddSystem<ink::LocalAdNetwork>(*engine);
-    engine->DestroyImmediate(camera->gameObject());  // the scene brings its own
-    engine->DestroyImmediate(uiRoot->gameObject());
-    camera = nullptr;
-    uiRoot = nullptr;
-    engine->resources().SetScenesRoot(INK_SOURCE_DIR "/assets/scenes");
+    UseGameScene();
     traceFile_ =
         root_ /
         (std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".trace");
     ink::Engine* e = engine.get();
     ASSERT_TRUE(engine->trace().Open(traceFile_, [e] { return e->time().frameCount(); }));
-    ink::DataErrors errors;
-    ASSERT_TRUE(ink::LoadScene(*engine, "Game", &errors));
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    mc = QW_MainController::Instance();
+    mc = LoadGameScene();
     ASSERT_TRUE(mc && mc->gameOver && mc->heartsController && mc->levelsController);
     gameOver = mc->gameOver.get();
     hearts = mc->heartsController.get();

@@ -46,19 +46,8 @@ class GameSceneTest : public GameTest {
 
   void OpenGame(int width, int height) {
     Open(AssetsRoot(), width, height);
-    std::string error;
-    ASSERT_TRUE(engine->settings().Load(INK_SOURCE_DIR "/assets/settings.json", &error)) << error;
-    engine->AddSystem<ink::LocalAdNetwork>(*engine);  // after the UI, as in the program
-    // The scene brings its own camera and UI root.
-    engine->DestroyImmediate(camera->gameObject());
-    engine->DestroyImmediate(uiRoot->gameObject());
-    camera = nullptr;
-    uiRoot = nullptr;
-    engine->resources().SetScenesRoot(INK_SOURCE_DIR "/assets/scenes");
-    ink::DataErrors errors;
-    ASSERT_TRUE(ink::LoadScene(*engine, "Game", &errors));
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    mc = QW_MainController::Instance();
+    UseGameScene();
+    mc = LoadGameScene();
     ASSERT_NE(mc, nullptr);
     ink::GameObject* cam = engine->Find("Main Camera");
     ASSERT_NE(cam, nullptr);
@@ -66,15 +55,6 @@ class GameSceneTest : public GameTest {
     Frame();  // the controller's first frame fits the field of view
   }
 
-  bool Active(std::string_view path) const {
-    ink::GameObject* o = engine->Find(path);
-    return o && o->activeInHierarchy();
-  }
-  std::string Text(std::string_view path) const {
-    ink::GameObject* o = engine->Find(path);
-    ink::Label* label = o ? o->GetComponent<ink::Label>() : nullptr;
-    return label ? label->text : "<no label at " + std::string(path) + ">";
-  }
   std::vector<std::string> Errors() const {
     std::vector<std::string> out;
     for (const ink::LogLine& line : log.lines())
