@@ -24,23 +24,10 @@ class AnimatorFrontTest : public CharacterTest {
   // A walker with an engine animator that has one trigger and one state per animation, each
   // state reached from any other by its trigger ("Rotate" has none: it is never set).
   QW_Animator& Animate(Walker& w) {
-    auto controller = std::make_shared<ink::AnimatorController>();
-    controller->name = "Triggers";
-    for (const auto& [name, value] : ink::EnumTableOf<Anim>().values()) {
-      controller->AddTrigger(name);
-      controller->AddState(name);
-      controller->AddAnyStateTransition(name).When(name);
-    }
-    engineAnimator = &w.root->AddComponent<ink::Animator>();
-    engineAnimator->SetController(controller);
+    QW_Animator& animator = AddTriggerAnimator(w, true);
+    engineAnimator = animator.anim.get();
     engineAnimator->onStateEntered.Subscribe(
         *w.root, [this](const std::string& state) { entered.push_back(state); });
-    auto& animator = w.root->AddComponent<QW_Animator>();
-    animator.anim = engineAnimator;
-    animator.mover = w.mover;
-    animator.character = w.character;
-    w.mover->animator = &animator;
-    w.character->animator = &animator;
     return animator;
   }
 

@@ -3,11 +3,15 @@
 // box collider, a mover turning a "Model" child with a rotation tween, and a character of the
 // asked kind), with the level clock running at the fixed frame step unless a test freezes it.
 
+#include <memory>
 #include <string>
 
+#include "game/characters/animator.h"
 #include "game/characters/character.h"
 #include "game/characters/mover.h"
 #include "game/flow/level_delta_time.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
 #include "platform/anim/tweens.h"
 #include "platform/physics/physics2d.h"
 #include "platform/physics/rigidbody2d.h"
@@ -110,6 +114,27 @@ class CharacterTest : public GameTest {
       ++frames;
     }
     return frames;
+  }
+  // Gives the walker an animator front end over an engine animator with one trigger and one
+  // state per animation and no clips (with `fromAnyState`, each state is entered from any other
+  // by its trigger), so the requested animations can be read back. Returns the front end.
+  QW_Animator& AddTriggerAnimator(Walker& w, bool fromAnyState) {
+    auto controller = std::make_shared<ink::AnimatorController>();
+    controller->name = "Triggers";
+    for (const auto& [name, value] : ink::EnumTableOf<QW_Animator_Anim>().values()) {
+      controller->AddTrigger(name);
+      controller->AddState(name);
+      if (fromAnyState) controller->AddAnyStateTransition(name).When(name);
+    }
+    auto& engineAnimator = w.root->AddComponent<ink::Animator>();
+    engineAnimator.SetController(controller);
+    auto& animator = w.root->AddComponent<QW_Animator>();
+    animator.anim = &engineAnimator;
+    animator.mover = w.mover;
+    animator.character = w.character;
+    w.mover->animator = &animator;
+    w.character->animator = &animator;
+    return animator;
   }
 };
 

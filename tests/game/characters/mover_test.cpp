@@ -23,25 +23,7 @@ using Anim = QW_Animator_Anim;
 
 class MoverTest : public CharacterTest {
  protected:
-  // Gives the walker an animator front end over an engine animator with one trigger per
-  // animation and no clips, so the requested animations can be read from curAnim.
-  QW_Animator& Animate(Walker& w) {
-    auto controller = std::make_shared<ink::AnimatorController>();
-    controller->name = "Triggers";
-    for (const auto& [name, value] : ink::EnumTableOf<Anim>().values()) {
-      controller->AddTrigger(name);
-      controller->AddState(name);
-    }
-    auto& engineAnimator = w.root->AddComponent<ink::Animator>();
-    engineAnimator.SetController(controller);
-    auto& animator = w.root->AddComponent<QW_Animator>();
-    animator.anim = &engineAnimator;
-    animator.mover = w.mover;
-    animator.character = w.character;
-    w.mover->animator = &animator;
-    w.character->animator = &animator;
-    return animator;
-  }
+  QW_Animator& Animate(Walker& w) { return AddTriggerAnimator(w, false); }
 };
 
 TEST_F(MoverTest, WalksAtItsSpeedAndFacesItsWay) {
