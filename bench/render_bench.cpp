@@ -1,7 +1,7 @@
 // Drawing cost of a busy puzzle screen in software: 300 outlined rounded boxes with drop shadows
-// and 50 text labels on a 720x1280 headless display, one frame per iteration (engine step
-// included), with shadows on and off. Allocations per frame are counted once the scene has run a
-// few frames.
+// and 50 text labels on a 720x1280 headless display, one frame per iteration (engine step and
+// present included), with shadows on and off. Allocations per frame are counted once the scene has
+// run a few frames.
 //
 // Counting allocations: this file replaces the global operator new and delete (the plain, array
 // and nothrow forms, all over malloc and free so that every pair matches, sanitizers included).
@@ -138,7 +138,10 @@ struct Scene {
     }
     for (int i = 0; i < 50; ++i) labels.texts.push_back("Уровень " + std::to_string(i + 1));
     render->AddOverlay(labels);
-    for (int i = 0; i < 5; ++i) engine->Step(1.0 / 60);  // warm: textures, buffers
+    for (int i = 0; i < 5; ++i) {  // warm: textures, buffers
+      engine->Step(1.0 / 60);
+      display->Present();
+    }
   }
   ~Scene() {
     if (render) render->RemoveOverlay(labels);
@@ -169,6 +172,7 @@ void BM_SoftwareFrame(benchmark::State& state) {
   for (auto _ : state) {
     AllocationCount count;
     scene.engine->Step(1.0 / 60);
+    scene.display->Present();  // the display may keep batches until the frame is shown
     allocations += count.value();
   }
   const auto& f = scene.render->lastFrame();

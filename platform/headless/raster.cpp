@@ -57,19 +57,6 @@ struct BlendSource {
   }
 };
 
-void FillRun(uint32_t* p, int n, uint32_t argb) {
-#if defined(__SSE2__)
-  if (n >= 4) {
-    const __m128i v = _mm_set1_epi32(int(argb));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-    if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);  // overlaps
-    return;
-  }
-#endif
-  for (int i = 0; i < n; ++i) p[i] = argb;
-}
-
 // ---- walking a polygon row by row ----------------------------------------------------------
 // Triangles are drawn as they come, and a fan of triangles (a, b, c), (a, c, d), ... whose
 // colours and texture coordinates lie in one plane is drawn as one convex polygon, which covers
@@ -263,6 +250,10 @@ class Side {
 
 // Hands `span` each row of the polygon that has pixels: Row(pixels of the row, first column,
 // count), and NextRow() after every row from y0 on.
+// Rows ahead of the one drawn whose ends are fetched into the cache: a polygon's pixels have
+// often not been touched for a while (the frame is larger than the cache nearest the core).
+constexpr int kAhead = 3;
+
 template <Cover kCover, class Span>
 void Walk(const ArgbImage& target, const Polygon& polygon, [[maybe_unused]] const CoverRows& cover,
           Span span) {
@@ -276,6 +267,11 @@ void Walk(const ArgbImage& target, const Polygon& polygon, [[maybe_unused]] cons
     for (; r < end; ++r, row += target.stride, xl += stepLeft, xr += stepRight) {
       const int lo = int(std::max<int64_t>(ColumnAtOrRight(xl), polygon.x0));
       const int hi = int(std::min<int64_t>(ColumnAtOrRight(xr), polygon.x1));
+      if (r + kAhead < polygon.y1) {
+        uint32_t* ahead = row + kAhead * target.stride;
+        __builtin_prefetch(ahead + lo, 1);
+        __builtin_prefetch(ahead + hi - 1, 1);
+      }
       if (lo < hi) {
         if constexpr (kCover == Cover::Skip) {
           cover.ForEachGap(int(r), lo, hi,
@@ -553,7 +549,8 @@ Lanes Out(const Lanes& src, const uint32_t* dst, bool two) {
 
 struct SolidCopy {
   uint32_t argb;
-  void Row(uint32_t* row, int x, int n) const { FillRun(row + x, n, argb); }
+  const SpanLoops* loops;
+  void Row(uint32_t* row, int x, int n) const { loops->fill(row + x, n, argb); }
   void NextRow() {}
 };
 
@@ -630,13 +627,14 @@ struct NearestSample {
     return image->pixels[size_t(y) * size_t(image->stride) + size_t(x)];
   }
   // The texels of `n` pixels from (u, v) stepping (du, dv), when they are n neighbours of one
-  // texel row read left to right, none clamped; else null. With du within a hair of one texel,
-  // the first and the last are enough to tell.
+  // texel row read left to right, none moved by the clamp (a coordinate inside the last texel
+  // reads that texel either way); else null. With du within a hair of one texel, the first and
+  // the last are enough to tell.
   const uint32_t* Run(int64_t u, int64_t du, int64_t v, int64_t dv, int n) const {
     constexpr int64_t kOne = int64_t(1) << kFixBits, kHair = 256;
     const int64_t last = u + du * (n - 1);
-    if (dv != 0 || std::abs(du - kOne) > kHair || u < 0 || last > maxU || v < 0 || v > maxV ||
-        (last >> kFixBits) - (u >> kFixBits) != n - 1)
+    if (dv != 0 || std::abs(du - kOne) > kHair || u < 0 || last >= maxU + kOne || v < 0 ||
+        v >= maxV + kOne || (last >> kFixBits) - (u >> kFixBits) != n - 1)
       return nullptr;
     return image->pixels + size_t(v >> kFixBits) * size_t(image->stride) + size_t(u >> kFixBits);
   }
@@ -681,6 +679,7 @@ struct TexturedSpan {
   Plane u, v;  // texels
   ColorPlanes planes;
   SDL_Color tint;
+  const SpanLoops* loops;
 
   void Row(uint32_t* row, int x, int n) const {
     constexpr int64_t kHalfTexel = 1 << (kFixBits - 1);
@@ -716,13 +715,13 @@ struct TexturedSpan {
 
   // Texels one for one (text, images drawn as they are), the tint the same all over.
   void Copy(uint32_t* p, int n, const uint32_t* t) const {
-    const Lanes flat = Splat(tint);
-    for (; n >= 2; n -= 2, p += 2, t += 2) {
-      // Clear texels leave a blend's pixels as they are (most of a text's are clear).
-      if (kMode == Rasterizer::Mode::Blend && ((t[0] | t[1]) >> 24) == 0) continue;
-      Store2(p, Out<kMode>(Modulate(Load2(t), flat), p, true));
+    if constexpr (kMode == Rasterizer::Mode::Blend) {
+      loops->texels(p, n, t, Argb(tint));
+    } else {
+      const Lanes flat = Splat(tint);
+      for (; n >= 2; n -= 2, p += 2, t += 2) Store2(p, Modulate(Load2(t), flat));
+      if (n) Store1(p, Modulate(Load1(t), flat));
     }
-    if (n) Store1(p, Out<kMode>(Modulate(Load1(t), flat), p, false));
   }
 };
 
@@ -744,7 +743,7 @@ void Rasterizer::SetClip(const SDL_Rect* clip) {
 void Rasterizer::Clear(SDL_Color color) {
   const uint32_t argb = Argb(color);
   for (int y = 0; y < target_.height; ++y)
-    FillRun(target_.pixels + size_t(y) * size_t(target_.stride), target_.width, argb);
+    loops_->fill(target_.pixels + size_t(y) * size_t(target_.stride), target_.width, argb);
 }
 
 const SDL_Vertex* Rasterizer::Batch::Corner(size_t i) const {
@@ -879,7 +878,7 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   if (many && !flat && !planes.Fits(t)) return false;
   if (!texture) {
     if (flat && copy) {
-      walk(SolidCopy{Argb(first)});
+      walk(SolidCopy{Argb(first), loops_});
     } else if (flat) {
       walk(SolidBlend{Argb(first), loops_, target_.width});
     } else if (copy) {
@@ -906,13 +905,13 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   auto draw = [&](auto sample) {
     using Sample = decltype(sample);
     if (flat && copy) {
-      walk(TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first});
+      walk(TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first, loops_});
     } else if (flat) {
-      walk(TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first});
+      walk(TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first, loops_});
     } else if (copy) {
-      walk(TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first});
+      walk(TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first, loops_});
     } else {
-      walk(TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first});
+      walk(TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first, loops_});
     }
   };
   if (filter == Filter::Linear) {

@@ -19,6 +19,21 @@ void FadeTail(uint32_t* p, int from, int n, uint32_t rgb, int32_t alpha, int32_t
   for (int i = from; i < n; ++i) p[i] = BlendPixel(p[i], rgb, FadeAlpha(alpha, step, i));
 }
 
+void PlainFill(uint32_t* p, int n, uint32_t argb) {
+  for (int i = 0; i < n; ++i) p[i] = argb;
+}
+
+void TexelTail(uint32_t* p, int from, int n, const uint32_t* t, uint32_t tint) {
+  for (int i = from; i < n; ++i) {
+    const uint32_t c = TintPixel(t[i], tint);
+    p[i] = BlendPixel(p[i], c, c >> 24);
+  }
+}
+
+void PlainTexels(uint32_t* p, int n, const uint32_t* t, uint32_t tint) {
+  TexelTail(p, 0, n, t, tint);
+}
+
 void PlainBlend(uint32_t* p, int n, int /*room*/, uint32_t argb) {
   BlendTail(p, 0, n, argb);
 }
@@ -111,6 +126,18 @@ INK_INLINE void Run4(uint32_t* p, int n, int room, __m128i rb, __m128i ag, Alpha
   _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out)));
 }
 
+// Runs of four or more end with a step that overlaps the one before.
+void Sse2Fill(uint32_t* p, int n, uint32_t argb) {
+  if (n < 4) {
+    PlainFill(p, n, argb);
+    return;
+  }
+  const __m128i v = _mm_set1_epi32(int(argb));
+  int i = 0;
+  for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+  if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+}
+
 void Sse2Blend(uint32_t* p, int n, int room, uint32_t argb) {
   const __m128i a2 = _mm_set1_epi16(short(argb >> 24));
   Run4(p, n, room, RedBlue4(argb), GreenAlpha4(argb), [&](int) { return a2; });
@@ -120,7 +147,47 @@ void Sse2Fade(uint32_t* p, int n, int room, uint32_t rgb, int32_t alpha, int32_t
   Run4(p, n, room, RedBlue4(rgb), GreenAlpha4(rgb), FadeLanes4(alpha, step));
 }
 
-const SpanLoops kSse2{Sse2Blend, Sse2Fade, "sse2"};
+// Texels work in 16-bit lanes, a pixel's four channels (b, g, r, a) side by side.
+INK_INLINE __m128i Div255(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+// Two texels (t) tinted and blended over two pixels (d), all as 16-bit lanes.
+INK_INLINE __m128i TintOver(__m128i t, __m128i d, __m128i tint) {
+  const __m128i c = Div255(_mm_mullo_epi16(t, tint));
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
+  const __m128i s = _mm_or_si128(c, _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));  // alpha: 255
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return Div255(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, keep)));
+}
+
+// Whether none of four texels shows (most of a text's are clear).
+INK_INLINE bool Clear4(__m128i t) {
+  const __m128i alpha = _mm_and_si128(t, _mm_set1_epi32(int(0xff000000u)));
+  return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xffff;
+}
+
+INK_INLINE int Texels4(uint32_t* p, int i, int n, const uint32_t* t, uint32_t tint) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tint16 = _mm_unpacklo_epi8(_mm_set1_epi32(int(tint)), zero);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i tv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    if (Clear4(tv)) continue;
+    __m128i* at = reinterpret_cast<__m128i*>(p + i);
+    const __m128i d = _mm_loadu_si128(at);
+    const __m128i lo = TintOver(_mm_unpacklo_epi8(tv, zero), _mm_unpacklo_epi8(d, zero), tint16);
+    const __m128i hi = TintOver(_mm_unpackhi_epi8(tv, zero), _mm_unpackhi_epi8(d, zero), tint16);
+    _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+  }
+  return i;
+}
+
+void Sse2Texels(uint32_t* p, int n, const uint32_t* t, uint32_t tint) {
+  TexelTail(p, Texels4(p, 0, n, t, tint), n, t, tint);
+}
+
+const SpanLoops kSse2{Sse2Fill, Sse2Blend, Sse2Fade, Sse2Texels, "sse2"};
 
 #if defined(__GNUC__)
 #define INK_AVX2 __attribute__((target("avx2")))
@@ -148,6 +215,18 @@ INK_AVX2 inline void Last8(__m256i* at, int count, __m256i d, __m256i out) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i keep = _mm256_cmpgt_epi32(lanes, _mm256_set1_epi32(count - 1));
   _mm256_storeu_si256(at, _mm256_blendv_epi8(out, d, keep));
+}
+
+INK_AVX2 void Avx2Fill(uint32_t* p, int n, uint32_t argb) {
+  if (n < 8) {
+    Sse2Fill(p, n, argb);
+    return;
+  }
+  const __m256i v = _mm256_set1_epi32(int(argb));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), v);
+  if (i < n) _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), v);
+  _mm256_zeroupper();
 }
 
 INK_AVX2 void Avx2Blend(uint32_t* p, int n, int room, uint32_t argb) {
@@ -204,13 +283,47 @@ INK_AVX2 void Avx2Fade(uint32_t* p, int n, int room, uint32_t rgb, int32_t alpha
   _mm256_zeroupper();
 }
 
-const SpanLoops kAvx2{Avx2Blend, Avx2Fade, "avx2"};
+INK_AVX2 inline __m256i Div255x8(__m256i x) {
+  x = _mm256_add_epi16(x, _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), 8);
+}
+
+// As TintOver, four pixels at a time.
+INK_AVX2 inline __m256i TintOver8(__m256i t, __m256i d, __m256i tint) {
+  const __m256i c = Div255x8(_mm256_mullo_epi16(t, tint));
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(c, 0xff), 0xff);
+  const __m256i s = _mm256_or_si256(c, _mm256_set1_epi64x(int64_t(255) << 48));  // alpha: 255
+  const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+  return Div255x8(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, keep)));
+}
+
+INK_AVX2 void Avx2Texels(uint32_t* p, int n, const uint32_t* t, uint32_t tint) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i tint16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(tint)), zero);
+  const __m256i alphaMask = _mm256_set1_epi32(int(0xff000000u));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i tv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i));
+    if (_mm256_testz_si256(tv, alphaMask)) continue;  // clear: the pixels stay
+    __m256i* at = reinterpret_cast<__m256i*>(p + i);
+    const __m256i d = _mm256_loadu_si256(at);
+    const __m256i lo =
+        TintOver8(_mm256_unpacklo_epi8(tv, zero), _mm256_unpacklo_epi8(d, zero), tint16);
+    const __m256i hi =
+        TintOver8(_mm256_unpackhi_epi8(tv, zero), _mm256_unpackhi_epi8(d, zero), tint16);
+    _mm256_storeu_si256(at, _mm256_packus_epi16(lo, hi));
+  }
+  _mm256_zeroupper();
+  TexelTail(p, Texels4(p, i, n, t, tint), n, t, tint);
+}
+
+const SpanLoops kAvx2{Avx2Fill, Avx2Blend, Avx2Fade, Avx2Texels, "avx2"};
 #define INK_HAS_AVX2 1
 
 #endif
 #endif
 
-const SpanLoops kPlain{PlainBlend, PlainFade, "plain"};
+const SpanLoops kPlain{PlainFill, PlainBlend, PlainFade, PlainTexels, "plain"};
 
 }  // namespace
 

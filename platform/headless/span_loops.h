@@ -15,12 +15,17 @@ namespace ink {
 // back unchanged (the rest of the row), so that a wide loop can end a run with one whole step
 // whose last pixels are left as they were.
 struct SpanLoops {
+  // `argb` written as it is over `n` pixels.
+  void (*fill)(uint32_t* pixels, int n, uint32_t argb);
   // `argb`, with its own alpha, over `n` pixels.
   void (*blend)(uint32_t* pixels, int n, int room, uint32_t argb);
   // The colour of `rgb` (its alpha byte ignored) over `n` pixels with an alpha that steps along
   // the run in 16.16 fixed point: pixel i takes alpha (alpha + i * step) >> 16 (in 32-bit
   // arithmetic that wraps), clamped to 0..255.
   void (*fade)(uint32_t* pixels, int n, int room, uint32_t rgb, int32_t alpha, int32_t step);
+  // `n` texels, each tinted by `tint` (TintPixel), blended with their own alpha over `n`
+  // pixels (images drawn texel for pixel, text).
+  void (*texels)(uint32_t* pixels, int n, const uint32_t* texels, uint32_t tint);
   const char* name;
 
   static const SpanLoops& Plain();
@@ -41,6 +46,17 @@ inline uint32_t BlendPixel(uint32_t dst, uint32_t rgb, uint32_t a) {
   x = ((x + ((x >> 8) & 0xff00ffu)) >> 8) & 0xff00ffu;
   y = (y + ((y >> 8) & 0xff00ffu)) & 0xff00ff00u;
   return x | y;
+}
+
+// A texel times a tint, channel by channel: (t * c + 128) / 255 rounded, as x + x / 256 does it
+// for such products.
+inline uint32_t TintPixel(uint32_t texel, uint32_t tint) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const uint32_t x = ((texel >> shift) & 0xffu) * ((tint >> shift) & 0xffu) + 128;
+    out |= ((x + (x >> 8)) >> 8) << shift;
+  }
+  return out;
 }
 
 // The alpha of pixel `i` of a fade.

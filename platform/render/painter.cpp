@@ -131,7 +131,7 @@ void Painter::Triangle(int a, int b, int c) {
 
 // ---- filled contours ---------------------------------------------------------------------
 
-bool Painter::PrepareContour(std::span<const Vector2> contour, float maxMiter, float maxEdge) {
+void Painter::CleanContour(std::span<const Vector2> contour) {
   points_.clear();
   for (const Vector2& p : contour) {
     const Vector2 d = points_.empty() ? Vector2(1, 1) : p - points_.back();
@@ -142,6 +142,10 @@ bool Painter::PrepareContour(std::span<const Vector2> contour, float maxMiter, f
     if (glm::dot(d, d) > kSamePoint) break;
     points_.pop_back();
   }
+}
+
+bool Painter::PrepareContour(std::span<const Vector2> contour, float maxMiter, float maxEdge) {
+  CleanContour(contour);
   size_t n = points_.size();
   if (n < 3) return false;
   float area = 0;
@@ -153,29 +157,32 @@ bool Painter::PrepareContour(std::span<const Vector2> contour, float maxMiter, f
   // Long slanted edges are cut into short ones: SDL's software renderer pays for each
   // triangle's bounding box, and a thin band along a long slanted edge has a huge one. Upright
   // edges have slim boxes and stay whole.
-  split_.clear();
-  for (size_t i = 0; i < n; ++i) {
-    const Vector2& p = points_[i];
-    const Vector2 d = points_[(i + 1) % n] - p;
-    const float slant = std::min(std::abs(d.x), std::abs(d.y));
-    const int pieces = maxEdge > 0 ? std::clamp(int(std::ceil(slant / maxEdge)), 1, 64) : 1;
-    for (int k = 0; k < std::max(pieces, 1); ++k)
-      split_.push_back(p + d * (float(k) / float(pieces)));
+  if (maxEdge > 0) {
+    split_.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const Vector2& p = points_[i];
+      const Vector2 d = points_[(i + 1) % n] - p;
+      const float slant = std::min(std::abs(d.x), std::abs(d.y));
+      const int pieces = std::clamp(int(std::ceil(slant / maxEdge)), 1, 64);
+      for (int k = 0; k < pieces; ++k) split_.push_back(p + d * (float(k) / float(pieces)));
+    }
+    points_.swap(split_);
+    n = points_.size();
   }
-  points_.swap(split_);
-  n = points_.size();
 
   offsets_.resize(n);
   convex_ = true;
+  // Outward is the right-hand side of a counter-clockwise contour; each edge's normal serves
+  // the corners at both its ends.
+  Vector2 before = -sign * LeftNormal(points_[n - 1], points_[0]);
   for (size_t i = 0; i < n; ++i) {
     const Vector2& prev = points_[(i + n - 1) % n];
     const Vector2& p = points_[i];
     const Vector2& next = points_[(i + 1) % n];
-    // Outward is the right-hand side of a counter-clockwise contour.
-    const Vector2 n0 = -sign * LeftNormal(prev, p);
-    const Vector2 n1 = -sign * LeftNormal(p, next);
-    offsets_[i] = Miter(n0, n1, maxMiter);
+    const Vector2 after = -sign * LeftNormal(p, next);
+    offsets_[i] = Miter(before, after, maxMiter);
     if (Cross(p - prev, next - p) * sign < -1e-3f) convex_ = false;
+    before = after;
   }
   return true;
 }
@@ -327,11 +334,9 @@ void Painter::FillContour(std::span<const Vector2> contour, const FillStyle& sty
 
 void Painter::FillSoft(std::span<const Vector2> contour, const Color& color, float softness) {
   Use(nullptr);
-  // Unlengthened corners: a wide fade round a sharp point would throw a spike.
-  // Whole edges: the wide fade keeps boxes slim enough, and cut edges leave pinholes between
-  // the fade and the middle in SDL's software rasteriser.
-  if (!PrepareContour(contour, 1.0f, 0)) return;
   // The fade may not reach past the middle of the shape.
+  CleanContour(contour);
+  if (points_.size() < 3) return;
   Vector2 centre(0, 0);
   for (const Vector2& p : points_) centre += p;
   centre /= float(points_.size());
@@ -346,12 +351,15 @@ void Painter::FillSoft(std::span<const Vector2> contour, const Color& color, flo
   constexpr float kAlphaSlack = 4;      // levels of 255
   constexpr size_t kFewPoints = 8;      // fewer: sharp shapes, kept as they are
   constexpr float kCoarseMiter = 1.1f;  // up to corners turning some 50 degrees
+  bool ready = false;
   if (contour.size() >= kFewPoints && c.a > 0) {
     Simplify(contour, kAlphaSlack * soft / float(c.a));
-    if (simple_.size() < contour.size() && !PrepareContour(simple_, kCoarseMiter, 0) &&
-        !PrepareContour(contour, 1.0f, 0))
-      return;
+    ready = simple_.size() < contour.size() && PrepareContour(simple_, kCoarseMiter, 0);
   }
+  // Unlengthened corners: a wide fade round a sharp point would throw a spike.
+  // Whole edges: the wide fade keeps boxes slim enough, and cut edges leave pinholes between
+  // the fade and the middle in SDL's software rasteriser.
+  if (!ready && !PrepareContour(contour, 1.0f, 0)) return;
   const int edge = Ring(soft * 0.5f, WithAlpha(c, 0));
   const int body = Ring(-soft * 0.5f, c);
   Band(body, edge);

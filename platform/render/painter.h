@@ -97,6 +97,8 @@ class Painter {
   int Vertex(const Vector2& p, SDL_Color c, const SDL_FPoint& uv = {0, 0});
   void Triangle(int a, int b, int c);
   void Quad(int a, int b, int c, int d) { Triangle(a, b, c), Triangle(a, c, d); }
+  // `contour` into points_ without repeated points (nor a last one back on the first).
+  void CleanContour(std::span<const Vector2> contour);
   // Cleans `contour` into points_ and works out its outward offsets, corners lengthened up to
   // `maxMiter` times, slanted edges cut to `maxEdge` pixels (0: whole); false if degenerate.
   bool PrepareContour(std::span<const Vector2> contour, float maxMiter, float maxEdge);

@@ -1,5 +1,6 @@
-// The rasterizer's row loops: every wide set blends exactly as the plain one, whatever the run's
-// length, the room after it, the colour and the alpha ramp (steep, negative, past 0..255).
+// The rasterizer's row loops: every wide set fills and blends exactly as the plain one, whatever
+// the run's length, the room after it, the colour, the alpha ramp (steep, negative, past 0..255)
+// and the texels.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,23 @@ TEST(SpanLoopsTest, WideLoopsBlendAsThePlainOnes) {
         plain.blend(a.pixels.data() + offset, n, n + slack, argb);
         loops->blend(b.pixels.data() + offset, n, n + slack, argb);
         ASSERT_EQ(a.pixels, b.pixels) << "blend " << what << std::hex << " argb " << argb;
+        Row e(rng, size);
+        Row f = e;
+        plain.fill(e.pixels.data() + offset, n, argb);
+        loops->fill(f.pixels.data() + offset, n, argb);
+        ASSERT_EQ(e.pixels, f.pixels) << "fill " << what;
+        // Texels: random, some clear, some opaque, tinted by a random colour.
+        Row texels(rng, n);
+        for (uint32_t& t : texels.pixels) {
+          const int kind = rng.Range(0, 3);
+          if (kind == 0) t &= 0x00ffffffu;
+          if (kind == 1) t |= 0xff000000u;
+        }
+        Row g(rng, size);
+        Row h = g;
+        plain.texels(g.pixels.data() + offset, n, texels.pixels.data(), argb);
+        loops->texels(h.pixels.data() + offset, n, texels.pixels.data(), argb);
+        ASSERT_EQ(g.pixels, h.pixels) << "texels " << what << std::hex << " tint " << argb;
         for (const auto& ramp : ramps) {
           Row c(rng, size);
           Row d = c;
