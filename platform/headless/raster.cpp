@@ -139,18 +139,25 @@ struct Polygon {
   // drawn as their separate triangles.
   enum class Shape { Ready, Empty, Split };
   Shape Setup(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip);
+  // The same, with kN the number of corners when it is known as the code is built (quads,
+  // triangles), else 0.
+  template <int kN>
+  Shape SetupOf(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip);
 
  private:
+  template <int kN>
   Shape Order(bool many);
   bool WindsOnce() const;
 };
 
 // Every corner turning the same way, none back on itself; puts the corners clockwise on screen.
+template <int kN>
 Polygon::Shape Polygon::Order(bool many) {
+  const int m = kN ? kN : n;
   const Shape broken = many ? Shape::Split : Shape::Empty;
   int sign = 0;
-  for (int k = 0; k < n; ++k) {
-    const Point &a = p[k == 0 ? n - 1 : k - 1], &b = p[k], &c = p[k + 1 == n ? 0 : k + 1];
+  for (int k = 0; k < m; ++k) {
+    const Point &a = p[k == 0 ? m - 1 : k - 1], &b = p[k], &c = p[k + 1 == m ? 0 : k + 1];
     const int64_t turn = Cross(a, b, c);
     if (turn == 0) {  // straight on, or onto the same point; not back
       if ((b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0) return broken;
@@ -161,10 +168,10 @@ Polygon::Shape Polygon::Order(bool many) {
     if (s != sign) return broken;
   }
   if (sign == 0) return Shape::Empty;  // all on one line
-  if (n > 4 && !WindsOnce()) return Shape::Split;
+  if (m > 4 && !WindsOnce()) return Shape::Split;
   if (sign < 0) {  // one winding from here on
-    std::reverse(v + 1, v + n);
-    std::reverse(p + 1, p + n);
+    std::reverse(v + 1, v + m);
+    std::reverse(p + 1, p + m);
   }
   return Shape::Ready;
 }
@@ -185,9 +192,23 @@ bool Polygon::WindsOnce() const {
 }
 
 Polygon::Shape Polygon::Setup(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip) {
-  n = int(corners.size());
-  const bool many = n > 3;
-  for (int k = 0; k < n; ++k) {
+  switch (corners.size()) {
+    case 3:
+      return SetupOf<3>(corners, clip);
+    case 4:
+      return SetupOf<4>(corners, clip);
+    default:
+      return SetupOf<0>(corners, clip);
+  }
+}
+
+template <int kN>
+Polygon::Shape Polygon::SetupOf(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip) {
+  // A count known to the compiler unrolls the loops over the corners.
+  const int m = kN ? kN : int(corners.size());
+  n = m;
+  const bool many = m > 3;
+  for (int k = 0; k < m; ++k) {
     v[k] = corners[size_t(k)];
     const SDL_FPoint at = v[k]->position;
     // Also false for NaN.
@@ -196,10 +217,10 @@ Polygon::Shape Polygon::Setup(std::span<const SDL_Vertex* const> corners, const 
       return many ? Shape::Split : Shape::Empty;
     p[k] = {Snap(at.x), Snap(at.y)};
   }
-  if (const Shape order = Order(many); order != Shape::Ready) return order;
+  if (const Shape order = Order<kN>(many); order != Shape::Ready) return order;
   top = bottom = 0;
   int64_t minX = p[0].x, maxX = p[0].x;
-  for (int k = 1; k < n; ++k) {
+  for (int k = 1; k < m; ++k) {
     if (p[k].y < p[top].y) top = k;
     if (p[k].y > p[bottom].y) bottom = k;
     minX = std::min(minX, p[k].x), maxX = std::max(maxX, p[k].x);
@@ -211,10 +232,10 @@ Polygon::Shape Polygon::Setup(std::span<const SDL_Vertex* const> corners, const 
   if (y0 >= y1 || x0 >= x1) return Shape::Empty;
 
   int64_t area = 0;
-  for (int k = 1; k + 1 < n; ++k)
+  for (int k = 1; k + 1 < m; ++k)
     if (const int64_t a = Cross(p[0], p[k], p[k + 1]); a > area) area = a, basis[1] = k;
   basis[0] = 0, basis[2] = basis[1] + 1;
-  for (int k = 0; k < n; ++k) {
+  for (int k = 0; k < m; ++k) {
     x[k] = double(p[k].x) / double(kSub);
     y[k] = double(p[k].y) / double(kSub);
   }
@@ -832,20 +853,24 @@ void Rasterizer::DrawPiece(const Batch& batch, const Piece& piece) {
   const SDL_Vertex* const* corners = corners_.data() + piece.corner;
   const int n = piece.corners;
   if (n == 0) return;
-  if (n > 3 && Draw<kCover>(std::span(corners, size_t(n)), batch.texture, batch.mode, batch.filter))
-    return;
+  // Most pieces are the quads of bands: their own code, with the corners counted in advance.
+  const std::span all(corners, size_t(n));
+  if (n == 4 && Draw<kCover, 4>(all, batch.texture, batch.mode, batch.filter)) return;
+  if (n > 4 && Draw<kCover, 0>(all, batch.texture, batch.mode, batch.filter)) return;
   for (int t = 0; t < piece.triangles; ++t) {
     const SDL_Vertex* triangle[3] = {corners[0], corners[t + 1], corners[t + 2]};
-    Draw<kCover>(triangle, batch.texture, batch.mode, batch.filter);
+    Draw<kCover, 3>(triangle, batch.texture, batch.mode, batch.filter);
   }
 }
 
-template <Cover kCover>
+template <Cover kCover, int kN>
 bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView* texture,
                       Mode mode, Filter filter) {
   const SDL_Color first = corners[0]->color;
   bool clear = true, opaque = true, flat = true, rgbFlat = true;
-  for (const SDL_Vertex* c : corners) {
+  const size_t count = kN ? size_t(kN) : corners.size();
+  for (size_t i = 0; i < count; ++i) {
+    const SDL_Vertex* c = corners[i];
     clear = clear && c->color.a == 0;
     opaque = opaque && c->color.a == 255;
     flat = flat && SameColor(c->color, first);
@@ -854,8 +879,8 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   const bool blend = mode == Mode::Blend;
   if (blend && clear) return true;  // invisible
   Polygon t;
-  const bool many = corners.size() > 3;
-  switch (t.Setup(corners, bounds_)) {
+  const bool many = count > 3;
+  switch (t.SetupOf<kN>(corners, bounds_)) {
     case Polygon::Shape::Split:
       return false;
     case Polygon::Shape::Empty:

@@ -99,8 +99,9 @@ class Rasterizer {
   template <Cover kCover>
   void DrawPiece(const Batch& batch, const Piece& piece);
   // False (drawing nothing) for corners that make no convex polygon, or whose colours or
-  // texture coordinates do not lie in one plane: those are drawn as separate triangles.
-  template <Cover kCover>
+  // texture coordinates do not lie in one plane: those are drawn as separate triangles. kN is
+  // the number of corners when the caller knows it, else 0.
+  template <Cover kCover, int kN>
   bool Draw(std::span<const SDL_Vertex* const> corners, const ArgbView* texture, Mode mode,
             Filter filter);
 
