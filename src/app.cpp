@@ -133,6 +133,8 @@ int App::OpenDisplay(const Options& options) {
   int height = options.height ? options.height : settings.GetInt("window.height", 960);
   std::string error;
   if (options.headless) {
+    // No sound card needed: sounds play on SDL's silent driver (SDL_AUDIODRIVER still wins).
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     display_ = ink::HeadlessDisplay::Create(width, height, &error);
     if (!display_) {
       Fail(error);

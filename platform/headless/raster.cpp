@@ -157,7 +157,13 @@ Polygon::Shape Polygon::Order(bool many) {
   const Shape broken = many ? Shape::Split : Shape::Empty;
   int sign = 0;
   for (int k = 0; k < m; ++k) {
-    const Point &a = p[k == 0 ? m - 1 : k - 1], &b = p[k], &c = p[k + 1 == m ? 0 : k + 1];
+    // A corner given more than once turns at its last copy, from the corner before its first.
+    const Point &b = p[k], &c = p[k + 1 == m ? 0 : k + 1];
+    if (c.x == b.x && c.y == b.y) continue;
+    int before = k == 0 ? m - 1 : k - 1;
+    for (int left = m; left > 0 && p[before].x == b.x && p[before].y == b.y; --left)
+      before = before == 0 ? m - 1 : before - 1;
+    const Point& a = p[before];
     const int64_t turn = Cross(a, b, c);
     if (turn == 0) {  // straight on, or onto the same point; not back
       if ((b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) < 0) return broken;

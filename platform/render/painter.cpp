@@ -201,6 +201,23 @@ void Painter::Band(int inner, int outer) {
   }
 }
 
+void Painter::Inset(float distance) {
+  const size_t n = points_.size();
+  inset_.resize(n);
+  for (size_t i = 0; i < n; ++i) inset_[i] = points_[i] - offsets_[i] * distance;
+  // Each meeting can turn a neighbouring edge back in its turn: at most one pass per corner.
+  for (size_t pass = 0; pass < n; ++pass) {
+    bool folded = false;
+    for (size_t i = 0; i < n; ++i) {
+      const size_t j = (i + 1) % n;
+      if (glm::dot(inset_[j] - inset_[i], points_[j] - points_[i]) >= 0) continue;
+      inset_[i] = inset_[j] = (inset_[i] + inset_[j]) * 0.5f;
+      folded = true;
+    }
+    if (!folded) break;
+  }
+}
+
 void Painter::Simplify(std::span<const Vector2> contour, float tolerance) {
   simple_.clear();
   const size_t n = contour.size();
@@ -361,7 +378,11 @@ void Painter::FillSoft(std::span<const Vector2> contour, const Color& color, flo
   // the fade and the middle in SDL's software rasteriser.
   if (!ready && !PrepareContour(contour, 1.0f, 0)) return;
   const int edge = Ring(soft * 0.5f, WithAlpha(c, 0));
-  const int body = Ring(-soft * 0.5f, c);
+  // Pushed in as far as the fade reaches out, a shape's corners would fold over themselves and
+  // blend their pixels twice.
+  Inset(soft * 0.5f);
+  const int body = int(vertices_.size());
+  for (const Vector2& p : inset_) Vertex(p, c);
   Band(body, edge);
   FillInterior(body);
 }

@@ -107,6 +107,10 @@ class Painter {
   // Appends one ring of the prepared contour pushed out by `distance`; returns its first index.
   int Ring(float distance, SDL_Color color);
   void Band(int inner, int outer);
+  // The prepared contour pushed in by `distance` into inset_, without the folds that a push
+  // deeper than a corner's roundness makes: where an edge would come out turned back, its two
+  // ends meet half way.
+  void Inset(float distance);
   // The contour with every other point dropped where it lies within `tolerance` pixels of the
   // chord past it (nearly straight runs, gentle arcs); into simple_.
   void Simplify(std::span<const Vector2> contour, float tolerance);
@@ -138,6 +142,7 @@ class Painter {
   std::vector<float> along_;
   std::vector<Vector2> split_;
   std::vector<Vector2> simple_;
+  std::vector<Vector2> inset_;
   std::vector<int> ears_;
   bool convex_ = true;
   float contourSign_ = 1;

@@ -379,6 +379,10 @@ TEST(RasterFanTest, AFanCoversExactlyItsTrianglesPixels) {
       {"straight corners",
        {V(4, 4, kHalfBlue), V(24, 4, kHalfBlue), V(44, 4, kHalfBlue), V(44, 44, kHalfBlue),
         V(4, 44, kHalfBlue)}},
+      {"repeated corners",
+       {V(4, 4, kHalfBlue), V(4, 4, kHalfBlue), V(44, 6, kHalfBlue), V(44, 6, kHalfBlue),
+        V(44, 6, kHalfBlue), V(40, 44, kHalfBlue), V(40, 44, kHalfBlue), V(6, 42, kHalfBlue),
+        V(6, 42, kHalfBlue)}},
   };
   for (const auto& [name, v] : fans) {
     Canvas fan, triangles;

@@ -1,5 +1,6 @@
 // The painter's soft shadows: a dense outline's shadow is drawn from a coarser one, within a few
-// levels of alpha of the full one and with fewer triangles.
+// levels of alpha of the full one and with fewer triangles; a fade deeper than the corners are
+// round blends no pixel twice.
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,12 @@ struct Shot {
 };
 
 // A shadow of `contour` in black with `alpha`, over white.
-Shot DrawShadow(HeadlessDisplay& display, const std::vector<Vector2>& contour, float alpha) {
+Shot DrawShadow(HeadlessDisplay& display, const std::vector<Vector2>& contour, float alpha,
+                float softness = 18) {
   Painter painter;
   painter.Begin(display.renderer(), display.size(), display.geometrySink());
   painter.Clear({1, 1, 1, 1});
-  painter.FillSoft(contour, {0, 0, 0, alpha}, 18);
+  painter.FillSoft(contour, {0, 0, 0, alpha}, softness);
   painter.Flush();
   Shot shot;
   shot.triangles = painter.stats().triangles;
@@ -65,6 +67,30 @@ TEST(PainterShadowTest, ADenseOutlineCastsTheSameShadowWithFewerTriangles) {
   }
   EXPECT_GT(shaded, 100 * 80);
   EXPECT_LE(worst, 5) << "at (" << at % kSize << ", " << at / kSize << ")";
+}
+
+// Pushed in by half the fade, corners rounder than that folded over and their pixels took the
+// shadow twice: thin dark lines along the edges. No pixel may be darker than the middle.
+TEST(PainterShadowTest, AFadeDeeperThanTheCornersBlendsNoPixelTwice) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  std::string error;
+  auto display = HeadlessDisplay::Create(kSize, kSize, &error);
+  ASSERT_TRUE(display) << error;
+  for (const float turn : {0.0f, 0.1f, 0.7f}) {
+    std::vector<Vector2> contour;
+    AppendRoundedRect(contour, {130, 40}, 3, 4);
+    for (Vector2& p : contour)
+      p = Vector2(kSize / 2, kSize / 2) + Vector2(p.x * std::cos(turn) - p.y * std::sin(turn),
+                                                  p.x * std::sin(turn) + p.y * std::cos(turn));
+    const Shot shot = DrawShadow(*display, contour, 58.0f / 255, 16);
+    const int middle = shot.alpha[size_t(kSize / 2 * kSize + kSize / 2)];
+    EXPECT_GT(middle, 50) << turn;
+    int darkest = 0, at = 0;
+    for (size_t i = 0; i < shot.alpha.size(); ++i)
+      if (shot.alpha[i] > darkest) darkest = shot.alpha[i], at = int(i);
+    EXPECT_LE(darkest, middle + 1)
+        << "turn " << turn << " at (" << at % kSize << ", " << at / kSize << ")";
+  }
 }
 
 }  // namespace
