@@ -416,14 +416,8 @@ void QW_DrawController::WeldInto(ink::CompositeCollider2D& other) {
   for (const auto& segment : boxColliders) {
     ink::GameObject* object = segment.get();
     if (!object) continue;
+    // Its collider leaves this stroke's composite and joins that one.
     object->SetParent(&target, true);
-    // A collider finds its body and composite when it is enabled: enable it anew under the
-    // earlier stroke so it leaves this stroke's composite and joins that one.
-    for (ink::Collider2D* c : object->GetComponents<ink::Collider2D>()) {
-      if (!c->enabled()) continue;
-      c->SetEnabled(false);
-      c->SetEnabled(true);
-    }
   }
   if (ink::CompositeCollider2D* own = curColl.get()) engine().Destroy(*own);
   curColl = &other;
@@ -445,10 +439,11 @@ void QW_DrawController::ActivateCollider() {
   coll->isTrigger = false;
   rb->bodyType = ink::RigidbodyType2D::Dynamic;
   coll->GenerateGeometry();
-  // The root moves to the centre of mass, so the stroke turns about its centroid.
+  // The root moves to the centre of mass, so the stroke turns about its centroid. The segments
+  // step out meanwhile (and leave the body), so that they stay where they are.
+  const ink::Vector2 center = rb->worldCenterOfMass();
   for (const auto& segment : boxColliders)
     if (ink::GameObject* object = segment.get()) object->SetParent(nullptr, true);
-  const ink::Vector2 center = rb->worldCenterOfMass();
   root.transform().SetPosition({center.x, center.y, 0});
   rb->SetPosition(center);
   for (const auto& segment : boxColliders)

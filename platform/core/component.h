@@ -96,6 +96,8 @@ class Component : public Object {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // After SetParent gave this object, or one above it, a new parent.
+  virtual void OnTransformParentChanged() {}
   virtual void OnApplicationPause(bool /*paused*/) {}
   virtual void OnApplicationQuit() {}
   // Contacts (from the 2D physics).

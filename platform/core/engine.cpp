@@ -193,6 +193,17 @@ void Engine::RefreshHierarchy(GameObject& top) {
   }
 }
 
+void Engine::NotifyParentChanged(GameObject& top) {
+  std::vector<Ref<Component>> comps;
+  auto walk = [&](auto& self, GameObject& o) -> void {
+    for (auto& c : o.components_) comps.emplace_back(c.get());
+    for (auto& child : o.children_) self(self, *child);
+  };
+  walk(walk, top);
+  for (auto& ref : comps)
+    if (Component* c = ref.get()) c->OnTransformParentChanged();
+}
+
 void Engine::Attach(GameObject& owner, Component& c) {
   c.owner_ = &owner;
   c.registryIndex_ = registry_.size();

@@ -112,6 +112,8 @@ class Engine {
   void WakeComponent(Component& c);
   void RefreshHierarchy(GameObject& top);
   void Reparent(GameObject& child, GameObject* parent);  // moves ownership only
+  // OnTransformParentChanged on every component of `top` and below.
+  void NotifyParentChanged(GameObject& top);
   void DestroyObjectNow(GameObject& o);
   void DestroyComponentNow(Component& c);
   void Retire(Component& c);

@@ -60,6 +60,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   }
   // Components woken or put to sleep by the move see the placement it ends with.
   engine_.RefreshHierarchy(*this);
+  engine_.NotifyParentChanged(*this);
 }
 
 bool GameObject::IsChildOf(const GameObject& ancestor) const {

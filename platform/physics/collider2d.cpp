@@ -30,6 +30,10 @@ void Collider2D::OnDisable() {
   if (physics_) physics_->RemoveCollider(*this);
 }
 
+void Collider2D::OnTransformParentChanged() {
+  if (physics_) physics_->Reattach(*this);
+}
+
 Collider2D* Collider2D::FromFixture(const b2Fixture* fixture) {
   if (!fixture) return nullptr;
   return reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(fixture)->GetUserData().pointer);

@@ -62,6 +62,8 @@ class Collider2D : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+  // Moved under another body (or out from under one): carried by the nearest body from now on.
+  void OnTransformParentChanged() override;
 
  protected:
   // Appends the shapes of the local geometry, mapped into the body frame by `frame` (which

@@ -476,6 +476,13 @@ void Physics2D::Detach(Collider2D& c) {
   }
 }
 
+void Physics2D::Reattach(Collider2D& c) {
+  if (ResolveBody(c) == c.attached_ || Doomed(c)) return;
+  ContactTracker::Quiet quiet(*contacts_);
+  Detach(c);
+  Attach(c);
+}
+
 void Physics2D::MarkDirty(CompositeCollider2D& composite) {
   composite.dirty_ = true;
   compositesDirty_ = true;

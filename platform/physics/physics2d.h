@@ -131,6 +131,8 @@ class Physics2D : public EngineSystem {
   CompositeCollider2D* ResolveComposite(const Collider2D& c) const;
   void Attach(Collider2D& c);
   void Detach(Collider2D& c);
+  // Attaches c to the body now nearest above it, when that is another one.
+  void Reattach(Collider2D& c);
   void BuildFixtures(Collider2D& c);
   // The map from c's local space (offset included) into its body's frame; remembers the scale
   // and the chain of transforms it was made from.

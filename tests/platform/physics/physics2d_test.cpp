@@ -393,6 +393,43 @@ TEST_F(PhysicsTest, DisabledBodyHandsItsCollidersOnAndTakesThemBack) {
   EXPECT_EQ(inner.attachedColliders().size(), 1u);
 }
 
+// A collider moved to another object goes with the body nearest above it there, at once: out
+// of one composite and into another, or onto a static body of its own.
+TEST_F(PhysicsTest, AColliderGivenANewParentJoinsTheBodyAboveIt) {
+  auto plank = [&](const char* name, float x) -> GameObject& {
+    GameObject& o = engine.CreateStaged(name);
+    o.transform().SetPosition({x, 3, 0});
+    o.AddComponent<Rigidbody2D>();
+    o.AddComponent<CompositeCollider2D>();
+    o.SetParent(nullptr);
+    return o;
+  };
+  GameObject& left = plank("Left", -3);
+  GameObject& right = plank("Right", 3);
+  auto& piece = *Box("Piece", {0, 0}, {1, 0.5f}, std::nullopt, &left).GetComponent<BoxCollider2D>();
+  piece.usedByComposite = true;
+  Frames(1);
+  auto& from = *left.GetComponent<CompositeCollider2D>();
+  auto& to = *right.GetComponent<CompositeCollider2D>();
+  ASSERT_EQ(from.members().size(), 1u);
+
+  piece.gameObject().SetParent(&right, true);  // staying where it is, at (-3, 3)
+  EXPECT_EQ(piece.attachedRigidbody(), right.GetComponent<Rigidbody2D>());
+  EXPECT_EQ(left.GetComponent<Rigidbody2D>()->attachedColliders().size(), 1u);  // its composite
+  Frames(1);
+  EXPECT_TRUE(from.members().empty());
+  EXPECT_EQ(to.members().size(), 1u);
+  EXPECT_EQ(to.fixtures().size(), 1u);
+  EXPECT_EQ(physics.OverlapPoint({-3, 3}), &to);
+
+  piece.usedByComposite = false;
+  piece.gameObject().SetParent(nullptr, true);
+  Frames(1);
+  EXPECT_EQ(piece.attachedRigidbody(), nullptr);
+  EXPECT_TRUE(to.members().empty());
+  EXPECT_EQ(physics.OverlapPoint(Vector2(piece.transform().position())), &piece);
+}
+
 TEST_F(PhysicsTest, BadShapesAndValuesAreReportedAndSkipped) {
   LogCapture log;
   GameObject& flat = Box("Flat", {0, 0}, {0, 1});
