@@ -275,12 +275,12 @@ class Side {
   Edge edge_;
 };
 
-// Hands `span` each row of the polygon that has pixels: Row(pixels of the row, first column,
-// count), and NextRow() after every row from y0 on.
 // Rows ahead of the one drawn whose ends are fetched into the cache: a polygon's pixels have
 // often not been touched for a while (the frame is larger than the cache nearest the core).
 constexpr int kAhead = 3;
 
+// Hands `span` each row of the polygon that has pixels: Row(pixels of the row, first column,
+// count), and NextRow() after every row from y0 on.
 template <Cover kCover, class Span>
 void Walk(const ArgbImage& target, const Polygon& polygon, [[maybe_unused]] const CoverRows& cover,
           Span span) {

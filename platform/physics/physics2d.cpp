@@ -349,12 +349,8 @@ void Physics2D::AddBody(Rigidbody2D& rb) {
   Remember(rb);
 
   // Colliders below that belonged further up (or to nothing) move to this body.
-  for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>()) {
-    if (c->physics_ != this || c->attached_ == &rb || ResolveBody(*c) != &rb) continue;
-    ContactTracker::Quiet quiet(*contacts_);
-    Detach(*c);
-    Attach(*c);
-  }
+  for (Collider2D* c : rb.gameObject().GetComponentsInChildren<Collider2D>())
+    if (c->physics_ == this) Reattach(*c);
   ApplyMass(rb);
 }
 
