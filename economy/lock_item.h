@@ -2,10 +2,8 @@
 // LockItem: one thing in a list (a skin of the shop) that stays locked until the player pays
 // coins or watches rewarded videos.
 //
-// This is the start of the component: only what the coin and reward broker
-// (RewardedVideoController) needs of it so far — the lock type, the price, Unlock() and Buy().
-// The stored state, the lock overlay, the price and videos-left labels and the unlock events
-// arrive with the lock items themselves.
+// What the coin and reward broker (RewardedVideoController) needs of it: the lock type, the
+// price, Unlock() and Buy().
 //
 // The broker registers Unlock() as a pending reward handler of the ad facade under this item
 // and the name kUnlockHandler; Unlock() takes it out again with

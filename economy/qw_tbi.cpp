@@ -3,12 +3,9 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "ads/availability.h"
+#include "ads/disable_ads.h"
+#include "economy/reward_actions.h"
 #include "economy/rewarded_video_controller.h"
-#include "game/flow/game_over.h"
-#include "game/flow/hearts.h"
-#include "game/flow/levels.h"
-#include "game/flow/main_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -30,45 +27,44 @@ void QW_TBI::OnClick() {
 
 void QW_TBI::OnVideoShown() {
   onVideoShown.Invoke();
-  if (QW_MainController* mc = QW_MainController::Instance()) GrantReward(*mc);
+  GrantReward();
   available = false;
   UpdateLastTime();
   AdsManager::OnRewardedVideoShown.Remove(*this, kVideoShownHandler);
 }
 
-void QW_TBI::GrantReward(QW_MainController& mc) {
+void QW_TBI::GrantReward() {
+  const RewardActions& actions = RewardActions::Current();
   switch (type) {
     case QW_TBI_Type::SkipLevel: {
-      QW_LevelsController* levels = mc.levelsController.get();
-      if (!levels) {
-        ink::Log::Error("QW_TBI '" + name() + "': the main controller has no levelsController");
+      if (!actions.skipLevel) {
+        ink::Log::Error("QW_TBI '" + name() + "': the game has no levels to skip");
         return;
       }
-      levels->SkipLevel();
+      const int current = actions.skipLevel();
       LogEvent("AD_Skip");
-      LogEvent("AD_Skip_" + std::to_string(levels->currentLevel() - 1));
+      LogEvent("AD_Skip_" + std::to_string(current - 1));
       return;
     }
     case QW_TBI_Type::AddHeart:
-      if (QW_HeartsController* hearts = mc.heartsController.get()) {
-        hearts->AddHearts(1);
+      if (actions.addHeart) {
+        actions.addHeart();
       } else {
-        ink::Log::Error("QW_TBI '" + name() + "': the main controller has no heartsController");
+        ink::Log::Error("QW_TBI '" + name() + "': the game has no hearts to add to");
       }
       return;
     case QW_TBI_Type::MultiplyMoney:
-      if (QW_GameOver* gameOver = mc.gameOver.get()) {
-        gameOver->RewardAfterAds();
+      if (actions.multiplyMoney) {
+        actions.multiplyMoney();
         LogEvent("AD_x4Coins");
       } else {
-        ink::Log::Error("QW_TBI '" + name() + "': the main controller has no gameOver");
+        ink::Log::Error("QW_TBI '" + name() + "': the game has no level reward to multiply");
       }
       return;
   }
 }
 
 void QW_TBI::LogEvent(const std::string& eventName) {
-  // Analytics takes these events over once it exists; until then they go to the trace.
   engine().trace().Write("analytics", {{"event", eventName}});
 }
 

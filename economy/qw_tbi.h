@@ -15,11 +15,9 @@
 
 namespace inkpaw {
 
-class QW_MainController;
-
 enum class QW_TBI_Type : int32_t {
-  SkipLevel = 0,      // the levels controller skips the current level
-  AddHeart = 1,       // the hearts controller adds one heart
+  SkipLevel = 0,      // the current level is skipped
+  AddHeart = 1,       // one heart is added
   MultiplyMoney = 2,  // the level-end screen grants its multiplied reward
 };
 INK_ENUM(QW_TBI_Type, SkipLevel, AddHeart, MultiplyMoney)
@@ -38,7 +36,8 @@ class QW_TBI : public TimeBasedItem {
   void OnEnable() override;
 
  private:
-  void GrantReward(QW_MainController& mc);
+  // Runs this item's reward from the game's table of reward actions.
+  void GrantReward();
   // An analytics event; written to the trace as {"kind":"analytics","event":name}.
   void LogEvent(const std::string& eventName);
 };

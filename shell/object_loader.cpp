@@ -7,6 +7,7 @@
 #include "platform/data/resources.h"
 #include "platform/data/template.h"
 #include "platform/ui/widget.h"
+#include "shell/resources_loader.h"
 
 namespace inkpaw {
 
@@ -26,7 +27,7 @@ void SimpleObjectLoader::Start() {
 }
 
 ink::GameObject* SimpleObjectLoader::Load() {
-  ink::Resources::TemplateLookup lookup = engine().resources().FindTemplate(path);
+  ink::Resources::TemplateLookup lookup = ResourcesLoader::FindTemplate(engine(), path);
   if (!lookup.tmpl) {
     ink::Log::Error("SimpleObjectLoader on \"" + gameObject().Path() +
                     "\": cannot load the object template \"" + path + "\": " + lookup.error.text());

@@ -10,6 +10,7 @@
 #include "platform/ui/ui_sprite.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widget.h"
+#include "shell/resources_loader.h"
 
 namespace inkpaw {
 
@@ -42,7 +43,7 @@ bool SimpleAnimationAdder::CreateWindow() {
     ink::Log::Error(where + ": templateParent is not set");
     return false;
   }
-  ink::Resources::TemplateLookup found = engine().resources().FindTemplate(templatePath);
+  ink::Resources::TemplateLookup found = ResourcesLoader::FindTemplate(engine(), templatePath);
   if (!found.tmpl) {
     ink::Log::Error(where + ": no window template at \"" + templatePath + "\"");
     return false;

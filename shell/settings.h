@@ -51,7 +51,7 @@ class GameSettings : public ink::Component {
   ink::Ref<SimpleObjectLoader> windowLoader;
   ink::Ref<GameSettingsUI> windowUI;
   bool isDestroyAfterClose = true;
-  // The interstitial requests on opening and closing arrive with the ads work.
+  // An interstitial on opening and on closing the window.
   bool isShowAdsOnOpen = false;
   bool isShowAdsOnClose = false;
   bool isChangeTimeScale = true;

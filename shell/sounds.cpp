@@ -97,6 +97,12 @@ INK_REFLECT(QW_SoundController) {
   type.Method("Play_plusMoney", &QW_SoundController::Play_plusMoney);
 }
 
+ink::Ref<QW_SoundController> QW_SoundController::instance_;
+
+void QW_SoundController::Awake() {
+  instance_.Reset(this);
+}
+
 void QW_SoundController::Init() {
   SoundsController::Init();
   PlayRandom(musics, true, true);

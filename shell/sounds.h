@@ -55,6 +55,11 @@ class QW_SoundController : public SoundsController {
   INK_COMPONENT(QW_SoundController, SoundsController)
 
  public:
+  // The game scene's sound controller, through which every part of the game plays its named
+  // sounds: set when one is created, empty once it is destroyed.
+  static QW_SoundController* Instance() { return instance_.get(); }
+  static void ResetInstance() { instance_.Reset(); }
+
   SourceRef takeKey;
   SourceRef openChest;
   SourceRef bombExplosion;
@@ -79,6 +84,7 @@ class QW_SoundController : public SoundsController {
   void PlayMusic();
   void Play_plusMoney();
 
+  void Awake() override;
   void OnDisable() override;
 
  private:
@@ -86,6 +92,7 @@ class QW_SoundController : public SoundsController {
   bool AnyMusicPlaying() const;
 
   ink::Subscription settingsSubscription_;
+  static ink::Ref<QW_SoundController> instance_;
 };
 
 class AudioPlayer : public ink::Component {

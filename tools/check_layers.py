@@ -9,6 +9,7 @@ import re
 import sys
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+# Top-level folders that hold code; a folder under them without a line in the table is a fault.
 SOURCE_TOPS = ("platform", "game", "shell", "ads", "economy", "retention", "src")
 BACK_ENDS = ("platform/sdl", "platform/headless")
 INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]+"([^"]+)"', re.M)
@@ -47,8 +48,9 @@ def read_table(faults):
     return allowed
 
 
-def sources():
-    for top in SOURCE_TOPS:
+def sources(allowed):
+    tops = sorted(set(SOURCE_TOPS) | {name.split("/")[0] for name in allowed})
+    for top in tops:
         for dirpath, _, files in os.walk(os.path.join(ROOT, top)):
             for name in sorted(files):
                 if name.endswith((".h", ".hpp", ".cpp", ".cc")):
@@ -60,7 +62,7 @@ def main():
     allowed = read_table(faults)
     checked = 0
     unlisted = set()
-    for rel in sources():
+    for rel in sources(allowed):
         src = folder_of(rel)
         if src not in allowed:
             unlisted.add(src)

@@ -4,7 +4,6 @@
 
 #include "game/characters/character.h"
 #include "game/characters/mover.h"
-#include "game/flow/main_controller.h"
 #include "platform/anim/animator.h"
 #include "platform/data/reflect.h"
 #include "shell/sounds.h"
@@ -26,8 +25,7 @@ void QW_Animator::PlayAnimation(Anim animation, bool isFinal) {
   Anim trigger = animation == Anim::Rotate ? Anim::Walk : animation;
   engineAnimator->SetTrigger(ink::EnumName(trigger));
   if (animation == Anim::Attack) {
-    QW_MainController* mc = QW_MainController::Instance();
-    if (QW_SoundController* sounds = mc ? mc->soundsController.get() : nullptr)
+    if (QW_SoundController* sounds = QW_SoundController::Instance())
       sounds->Play(sounds->dogAttack, false);
     if (QW_Mover* m = mover.get()) m->WaitAnimation(kAttackPause);
   }

@@ -7,10 +7,9 @@
 #include "game/characters/animator.h"
 #include "game/characters/look.h"
 #include "game/characters/mover.h"
-#include "game/flow/game_over.h"
-#include "game/flow/levels.h"
-#include "game/flow/main_controller.h"
-#include "game/mechanisms/hazards.h"
+#include "game/level/character_contact.h"
+#include "game/level/level.h"
+#include "game/level/level_services.h"
 #include "platform/anim/tweens.h"
 #include "platform/core/engine.h"
 #include "platform/data/reflect.h"
@@ -51,26 +50,15 @@ const Rules& RulesOf(Kind kind) {
   return kCatRules;
 }
 
-QW_SoundController* Sounds() {
-  QW_MainController* mc = QW_MainController::Instance();
-  return mc ? mc->soundsController.get() : nullptr;
-}
-
 void PlaySound(ink::Ref<ink::AudioSource> QW_SoundController::*source) {
-  if (QW_SoundController* sounds = Sounds()) sounds->Play(sounds->*source, false);
+  if (QW_SoundController* sounds = QW_SoundController::Instance())
+    sounds->Play(sounds->*source, false);
 }
 
 // Reports the end of the level; without a game over in the scene there is nobody to tell.
 void ReportGameOver(bool isWin, GameOverType type, float delay) {
-  QW_MainController* mc = QW_MainController::Instance();
-  if (QW_GameOver* gameOver = mc ? mc->gameOver.get() : nullptr)
-    gameOver->GameOver(isWin, type, delay);
-}
-
-ink::GameObject* LevelRoot() {
-  QW_MainController* mc = QW_MainController::Instance();
-  QW_Level* level = mc ? mc->level() : nullptr;
-  return level ? &level->gameObject() : nullptr;
+  if (QW_LevelServices* services = QW_LevelServices::Instance())
+    services->ReportGameOver(isWin, type, delay);
 }
 
 // Toward a character seen on the left is a left turn, away from it a right turn.
@@ -176,36 +164,22 @@ ink::Routine QW_Character::SetInactive_Cor(bool isDisableObject) {
 }
 
 void QW_Character::Func_TriggerEntered(ink::Collider2D& collider) {
-  if (collider.GetComponent<QW_Spike>()) Death();
-  QW_Liquid* liquid = collider.GetComponentInParent<QW_Liquid>();
-  if (liquid && liquid->isCanKillCharacter() && !isDeath) {
-    PlaySound(&QW_SoundController::lavaDeath);
-    Death();
-  }
+  QW_CharacterContact::ForEach(
+      collider, [this](QW_CharacterContact& rule) { rule.OnCharacterTriggerEnter(*this); });
 }
 
 void QW_Character::Func_CollisionBegan(const ink::Collision2D& collision) {
-  ink::Collider2D* other = collision.collider;
-  if (!other) return;
-  if (other->GetComponent<QW_Spike>()) Death();
-  // Lift surfaces that are not pins carry the character (attach to the surface): arrive with
-  // the lifts.
-  if (QW_Jumper* jumper = other->GetComponent<QW_Jumper>()) {
-    ink::Vector3 up = jumper->transform().up();
-    QW_Mover* m = mover.get();
-    if (ink::Rigidbody2D* body = m ? m->rb.get() : nullptr)
-      body->AddForce(ink::Vector2(up.x, up.y) * jumper->force);
-    jumper->OnJump();
-    if (m && up.x < 0) m->SetState(MoveState::RotateLeft);
-    if (m && up.x > 0) m->SetState(MoveState::RotateRight);
-  }
-  if (QW_SolidItem* solid = other->GetComponent<QW_SolidItem>())
-    if (solid->currentSpeed >= solid->speedToKill) Death();
+  if (const ink::Collider2D* other = collision.collider)
+    QW_CharacterContact::ForEach(*other, [&](QW_CharacterContact& rule) {
+      rule.OnCharacterCollisionEnter(*this, collision);
+    });
 }
 
-void QW_Character::Func_CollisionEnded(const ink::Collision2D& /*collision*/) {
-  // Leaving a lift surface that is not a pin, in the Game state, attaches the character to the
-  // level root again: arrives with the lifts.
+void QW_Character::Func_CollisionEnded(const ink::Collision2D& collision) {
+  if (const ink::Collider2D* other = collision.collider)
+    QW_CharacterContact::ForEach(*other, [&](QW_CharacterContact& rule) {
+      rule.OnCharacterCollisionExit(*this, collision);
+    });
 }
 
 QW_Character* QW_Character::OtherCharacter(const ink::Collision2D& collision) {
@@ -269,34 +243,31 @@ void QW_Player::Death() {
   ReportGameOver(false, GameOverType::Lose_Death, 2);
 }
 
-void QW_Player::Func_TriggerEntered(ink::Collider2D& collider) {
-  QW_Character::Func_TriggerEntered(collider);
-  _home = collider.GetComponent<QW_Home>();
-  if (_home) EnterHome(*_home);
-  _home = nullptr;
+QW_Player* QW_Player::Of(const QW_Level& level) {
+  return level.GetComponentInChildren<QW_Player>();
 }
 
-void QW_Player::EnterHome(QW_Home& home) {
+void QW_Player::EnterHome(const ink::GameObject* fromLeft, const ink::GameObject* fromRight) {
   QW_Mover* m = mover.get();
-  bool fromRight = m && (m->state == MoveState::MoveLeft || m->state == MoveState::RotateLeft);
-  ink::GameObject* point;
-  if (fromRight) {
+  bool cameFromRight = m && (m->state == MoveState::MoveLeft || m->state == MoveState::RotateLeft);
+  const ink::GameObject* point;
+  if (cameFromRight) {
     PlayAnimation(*this, QW_Animator_Anim::MoveHome_FromRight, true);
-    point = home.player_FromRight.get();
+    point = fromRight;
   } else {
     PlayAnimation(*this, QW_Animator_Anim::MoveHome_FromLeft, true);
     if (ink::GameObject* shown = model.get()) shown->transform().Rotate({0, 180, 0});
-    point = home.player_FromLeft.get();
+    point = fromLeft;
   }
   SetInactive(true, false);
-  if (ink::GameObject* levelRoot = LevelRoot()) gameObject().SetParent(levelRoot, true);
+  if (ink::GameObject* levelRoot = QW_LevelServices::LevelRoot())
+    gameObject().SetParent(levelRoot, true);
   if (point) TweenTo(*this, point->transform().position());
   ReportGameOver(true, GameOverType::Win_Home, 3);
 }
 
 void QW_Player::Func_CollisionBegan(const ink::Collision2D& collision) {
   QW_Character::Func_CollisionBegan(collision);
-  // Keys (QW_Key.Take()) arrive with the keys and chests.
   _girlCat = OtherCharacter(collision);
   if (_girlCat && _girlCat->type == Kind::GirlCat) {
     ReportGameOver(true, GameOverType::Win_Love, 2);
@@ -375,12 +346,5 @@ void QW_Cat::Func_CollisionBegan(const ink::Collision2D& collision) {
 }
 
 INK_REFLECT(QW_Cat) {}
-
-// ---- QW_Home --------------------------------------------------------------------------------
-
-INK_REFLECT(QW_Home) {
-  type.Field("player_FromLeft", &QW_Home::player_FromLeft)
-      .Field("player_FromRight", &QW_Home::player_FromRight);
-}
 
 }  // namespace inkpaw

@@ -1,9 +1,9 @@
 #pragma once
 // Characters: the hero (QW_Player), the loved one (QW_GirlCat), dogs (QW_Dog) and the bad cat
-// (QW_Cat). QW_Character is their common base: it dies once, reacts to spikes, killing liquids,
-// fast solid items, lift surfaces and jumpers, turns toward or away from what it sees, and plays
-// the love scene. The kinds add their own contacts, and those decide how the level ends.
-// QW_Home marks the hero's goal and where the hero ends up inside it.
+// (QW_Cat). QW_Character is their common base: it dies once, hands what it touches to the
+// pieces' contact rules (QW_CharacterContact), turns toward or away from what it sees, and plays
+// the love scene. The kinds add their contacts with each other, and those decide how the level
+// ends.
 
 #include <cstdint>
 
@@ -23,7 +23,7 @@ namespace inkpaw {
 
 class QW_Animator;
 class QW_CharacterLook;
-class QW_Home;
+class QW_Level;
 class QW_Mover;
 
 enum class QW_Character_Type : int32_t {
@@ -94,18 +94,22 @@ class QW_Player : public QW_Character {
 
  public:
   QW_Player() { type = QW_Character_Type::Player; }
+  // The hero of a level: the first QW_Player among the active objects of its tree, or nullptr.
+  static QW_Player* Of(const QW_Level& level);
+
   void Death() override;
+  // The home scene: the hero walks to the place it reaches the home from (`fromLeft` when it
+  // came from the left, else `fromRight`; either may be empty), out of play, and the level is
+  // won.
+  void EnterHome(const ink::GameObject* fromLeft, const ink::GameObject* fromRight);
 
  protected:
   void Update_Func() override;
   void UpdateNeeds() override;
-  void Func_TriggerEntered(ink::Collider2D& collider) override;
   void Func_CollisionBegan(const ink::Collision2D& collision) override;
 
  private:
-  QW_Home* _home = nullptr;          // scratch, only within one contact
   QW_Character* _girlCat = nullptr;  // scratch, only within one contact
-  void EnterHome(QW_Home& home);
 };
 
 class QW_GirlCat : public QW_Character {
@@ -151,15 +155,6 @@ class QW_Cat : public QW_Character {
 
  private:
   QW_Character* _player = nullptr;  // scratch, only within one contact
-};
-
-// The hero's goal: a trigger with the two places the hero ends up in.
-class QW_Home : public ink::Component {
-  INK_COMPONENT(QW_Home, ink::Component)
-
- public:
-  ink::Ref<ink::GameObject> player_FromLeft;
-  ink::Ref<ink::GameObject> player_FromRight;
 };
 
 }  // namespace inkpaw

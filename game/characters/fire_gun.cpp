@@ -2,8 +2,7 @@
 
 #include "game/characters/character.h"
 #include "game/characters/look.h"
-#include "game/flow/levels.h"
-#include "game/flow/main_controller.h"
+#include "game/level/level_services.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/data/reflect.h"
@@ -11,17 +10,6 @@
 #include "shell/sounds.h"
 
 namespace inkpaw {
-
-namespace {
-
-// The level's root, where effects that must outlive their piece go; nullptr outside a level.
-ink::GameObject* LevelRoot() {
-  QW_MainController* mc = QW_MainController::Instance();
-  QW_Level* level = mc ? mc->level() : nullptr;
-  return level ? &level->gameObject() : nullptr;
-}
-
-}  // namespace
 
 void QW_FireGun::Update() {
   if (isAlreadyShoot) return;
@@ -40,8 +28,7 @@ void QW_FireGun::Shoot() {
 }
 
 ink::Routine QW_FireGun::Shoot_Cor() {
-  QW_MainController* mc = QW_MainController::Instance();
-  if (QW_SoundController* sounds = mc ? mc->soundsController.get() : nullptr)
+  if (QW_SoundController* sounds = QW_SoundController::Instance())
     sounds->Play(sounds->fireGun, false);
   if (ink::ParticleSystem* p = particle.get()) p->Play(true);
   co_await ink::WaitForSeconds(kEmitTime);
@@ -49,7 +36,7 @@ ink::Routine QW_FireGun::Shoot_Cor() {
   co_await ink::WaitForSeconds(kFadeTime);
   if (ink::ParticleSystem* p = particle.get()) {
     // The smoke fades out after the gun is gone; it goes with the level if that ends first.
-    p->gameObject().SetParent(LevelRoot());
+    p->gameObject().SetParent(QW_LevelServices::LevelRoot());
     engine().Destroy(p->gameObject(), kParticleLife);
   }
   gameObject().SetActive(false);

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/characters/character.h"
-#include "game/flow/level_delta_time.h"
+#include "game/level/level_delta_time.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
 #include "platform/data/reflect.h"

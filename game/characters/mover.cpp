@@ -5,7 +5,7 @@
 
 #include "game/characters/animator.h"
 #include "game/characters/character.h"
-#include "game/flow/level_delta_time.h"
+#include "game/level/level_delta_time.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/tweens.h"
 #include "platform/core/game_object.h"
@@ -164,7 +164,7 @@ void QW_Mover::Start() {
 }
 
 bool QW_Mover::HangsOnRope() const {
-  // Ropes with characters (a QW_RopeWithCharacter among the parents) arrive with the ropes.
+  // No piece of the game holds a character on a rope.
   return false;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/drawing/draw_helper.h"
-#include "game/flow/main_controller.h"
+#include "game/level/level_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -23,6 +23,7 @@
 #include "platform/services/device.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_sprite.h"
+#include "shell/resources_loader.h"
 #include "shell/settings.h"
 
 namespace inkpaw {
@@ -100,8 +101,7 @@ void QW_DrawController::Start() {
   ResetDraw();
   DrawSetEnable(false);
   // A drawing level loaded before this first frame (a level played at start-up) keeps drawing.
-  QW_MainController* main = mc ? mc.get() : QW_MainController::Instance();
-  QW_DrawHelper* helper = main ? main->drawHelper.get() : nullptr;
+  QW_DrawHelper* helper = QW_DrawHelper::Instance();
   if (helper && helper->curLevel) DrawSetEnable(true);
 }
 
@@ -193,7 +193,7 @@ void QW_DrawController::ReadTouch() {
   isTouch = input && input->GetMouseButton(0);
   isTouchDown = input && input->GetMouseButtonDown(0);
   isTouchUp = input && input->GetMouseButtonUp(0);
-  if (!QW_MainController::isGame() || !isDrawEnabled) {
+  if (!QW_LevelServices::isGame() || !isDrawEnabled) {
     isTouch = false;
     isTouchUp = true;
   }
@@ -250,7 +250,7 @@ ink::GameObject* QW_DrawController::CreateFrom(const std::string& path,
                                                std::shared_ptr<const ink::Template>& cache,
                                                ink::GameObject* parent) {
   if (!cache) {
-    ink::Resources::TemplateLookup lookup = engine().resources().FindTemplate(path);
+    ink::Resources::TemplateLookup lookup = ResourcesLoader::FindTemplate(engine(), path);
     if (!lookup.tmpl) {
       ink::Log::Error("QW_DrawController on \"" + gameObject().Path() + "\": no template \"" +
                       path + "\" (" + lookup.error.text() + ")");
@@ -288,9 +288,7 @@ void QW_DrawController::TryAddNewPoint(ink::Vector2 p) {
   if (Length(p - last) < kMinPointDistance) return;
   if (CheckGrayLine(last, p)) return;
   if (curves.size() == 1 && curPoints.size() == 1) {
-    QW_MainController* main = mc ? mc.get() : QW_MainController::Instance();
-    if (QW_DrawHelper* helper = main ? main->drawHelper.get() : nullptr)
-      helper->FirstCurveStartDraw();
+    if (QW_DrawHelper* helper = QW_DrawHelper::Instance()) helper->FirstCurveStartDraw();
   }
   Add2DCollider(last, p);
   curPoints.push_back(p);
@@ -452,8 +450,7 @@ void QW_DrawController::ActivateCollider() {
   const float automatic = rb->currentMass();
   rb->useAutoMass = false;
   rb->mass = automatic * massMultiplier;
-  QW_MainController* main = mc ? mc.get() : QW_MainController::Instance();
-  QW_DrawHelper* helper = main ? main->drawHelper.get() : QW_DrawHelper::Instance();
+  QW_DrawHelper* helper = QW_DrawHelper::Instance();
   if (QW_LevelWithDraw* level = helper ? helper->curLevel.get() : nullptr)
     root.SetParent(&level->gameObject(), true);
 }

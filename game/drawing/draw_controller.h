@@ -35,7 +35,7 @@ class UISprite;
 
 namespace inkpaw {
 
-class QW_MainController;
+class QW_LevelServices;
 
 // One colour preset: the colours segments take in turn.
 struct KD_Colors {
@@ -68,7 +68,7 @@ class QW_DrawController : public ink::Component {
   static QW_DrawController* Instance() { return instance_.get(); }
   static void ResetInstance() { instance_.Reset(); }
 
-  ink::Ref<QW_MainController> mc;
+  ink::Ref<QW_LevelServices> mc;
   bool isDrawEnabled = false;
   std::vector<ink::Vector2> curPoints;
   float massMultiplier = 80;

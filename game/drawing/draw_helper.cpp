@@ -5,9 +5,8 @@
 #include "game/characters/character.h"
 #include "game/drawing/draw_controller.h"
 #include "game/drawing/timer.h"
-#include "game/flow/game_over.h"
-#include "game/flow/main_controller.h"
-#include "game/mechanisms/touch_input.h"
+#include "game/level/level_services.h"
+#include "game/level/touch_input.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -24,12 +23,8 @@ void QW_DrawHelper::Awake() {
   instance_.Reset(this);
 }
 
-QW_MainController* QW_DrawHelper::Controller() const {
-  return mc ? mc.get() : QW_MainController::Instance();
-}
-
 bool QW_DrawHelper::isStart() const {
-  return QW_MainController::isGame();
+  return QW_LevelServices::isGame();
 }
 
 void QW_DrawHelper::Init(QW_LevelWithDraw* level) {
@@ -62,17 +57,14 @@ void QW_DrawHelper::EndTimer_Start() {
 // removed, is reported lost directly. Game over ignores both once the level has ended.
 void QW_DrawHelper::EndTimer_End() {
   QW_LevelWithDraw* level = curLevel.get();
-  if (QW_Player* hero = level ? level->GetPlayer() : nullptr) {
+  if (QW_Player* hero = level ? QW_Player::Of(*level) : nullptr) {
     hero->Death();
     return;
   }
-  QW_MainController* main = Controller();
-  QW_GameOver* gameOver = main ? main->gameOver.get() : nullptr;
-  if (!gameOver) {
+  QW_LevelServices* services = QW_LevelServices::Of(mc);
+  if (!services ||
+      !services->ReportGameOver(false, QW_GameOver_GameOverType::Lose_Death, kNoHeroLossDelay))
     ink::Log::Error("QW_DrawHelper: no game over to report the level lost");
-    return;
-  }
-  gameOver->GameOver(false, QW_GameOver_GameOverType::Lose_Death, kNoHeroLossDelay);
 }
 
 void QW_DrawHelper::PlaySoundCollision() {
@@ -102,16 +94,13 @@ void QW_LevelWithDraw::Func_Start() {
   SetEnablePhysics(false);
 }
 
-void QW_LevelWithDraw::Lasers_SetActive_DirectionVisualLine(bool /*active*/) {
-  // With the lasers: fill allLasers from the level's tree (inactive ones too); show the preview
-  // line of the listed ones when active, hide every preview line otherwise.
-}
+void QW_LevelWithDraw::Lasers_SetActive_DirectionVisualLine(bool /*active*/) {}
 
 void QW_LevelWithDraw::SetEnablePhysics(bool enable) {
   isPhysicEnable = enable;
-  QW_MainController* mc = QW_MainController::Instance();
-  if (QW_Raycaster* raycaster = mc ? mc->raycaster.get() : nullptr) raycaster->SetEnabled(enable);
-  // With the lasers: every listed laser of lasersEnableOnStartPhysic switches on (both calls).
+  QW_LevelServices* services = QW_LevelServices::Instance();
+  if (QW_Raycaster* raycaster = services ? services->raycaster.get() : nullptr)
+    raycaster->SetEnabled(enable);
   if (!enable) return;
   Lasers_SetActive_DirectionVisualLine(false);
   for (const auto& o : disableOnStartPhysic)

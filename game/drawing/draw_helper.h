@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "game/flow/levels.h"
+#include "game/level/level.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
@@ -22,7 +22,7 @@ class Rigidbody2D;
 
 namespace inkpaw {
 
-class QW_MainController;
+class QW_LevelServices;
 class QW_LevelWithDraw;
 class Timer;
 
@@ -36,14 +36,14 @@ class QW_DrawHelper : public ink::Component {
   static QW_DrawHelper* Instance() { return instance_.get(); }
   static void ResetInstance() { instance_.Reset(); }
 
-  ink::Ref<QW_MainController> mc;
+  ink::Ref<QW_LevelServices> mc;
   // The current level when it is a drawing level.
   ink::Ref<QW_LevelWithDraw> curLevel;
   ink::Ref<Timer> timer_Start;  // first drawn segment -> automatic physics start
   ink::Ref<Timer> timer_End;    // physics start -> the hero's death
   ink::Ref<ink::AudioSource> soundCollision;
 
-  // Same as QW_MainController::isGame().
+  // Same as QW_LevelServices::isGame().
   bool isStart() const;
   // Called by level loading for every level; nullptr for levels without drawing.
   void Init(QW_LevelWithDraw* level);
@@ -61,8 +61,6 @@ class QW_DrawHelper : public ink::Component {
   void Awake() override;
 
  private:
-  QW_MainController* Controller() const;
-
   static ink::Ref<QW_DrawHelper> instance_;
 };
 
@@ -70,11 +68,9 @@ class QW_LevelWithDraw : public QW_Level {
   INK_COMPONENT(QW_LevelWithDraw, QW_Level)
 
  public:
-  // lasersEnableOnStartPhysic, allLasers: arrive with the lasers.
   std::vector<ink::Ref<ink::GameObject>> disableOnStartPhysic;  // empty entries skipped
   bool isPhysicEnable = false;                                  // read by the level clock
-
-  // Preview lines of the lasers that fire at physics start (arrives with the lasers).
+  // The preview lines of the lasers that fire at physics start (no level lists lasers).
   void Lasers_SetActive_DirectionVisualLine(bool active);
   void SetEnablePhysics(bool enable);
 

@@ -1,13 +1,13 @@
 #include "game/flow/game_over.h"
 
 #include <string>
-#include <utility>
 
 #include "ads/ads_manager.h"
-#include "economy/rewarded_video_controller.h"
 #include "game/flow/hearts.h"
-#include "game/flow/levels.h"
+#include "game/flow/levels_controller.h"
 #include "game/flow/main_controller.h"
+#include "game/flow/modes.h"
+#include "game/level/level.h"
 #include "platform/anim/tweener.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -32,30 +32,8 @@ void SetLabel(const ink::Ref<ink::Label>& label, int value) {
 
 }  // namespace
 
-void AskForRewardedVideo(const ink::Object& owner, const char* handlerName,
-                         std::function<void()> reward) {
-  RewardedVideoController* broker = RewardedVideoController::Instance();
-  if (!broker) {
-    ink::Log::Error("RewardedVideoController.Instance == null");
-    return;
-  }
-  broker->ClearLockItem();
-  broker->SetTimeBasedItem(nullptr);
-  ForgetRewardedVideo(owner, handlerName);
-  AdsManager::OnRewardedVideoShown.Add(owner, handlerName, std::move(reward));
-  RewardedVideoController::OnRewardDialogYes.Invoke();
-  broker->ShowVideoBanner();
-}
-
-// A request refused for want of a video waits in the list; it must not pay on a later video.
-void ForgetRewardedVideo(const ink::Object& owner, const char* handlerName) {
-  while (AdsManager::OnRewardedVideoShown.Remove(owner, handlerName)) {
-  }
-}
-
 QW_MainController* QW_GameOver::Controller() const {
-  if (QW_MainController* main = mc.get()) return main;
-  return QW_MainController::Instance();
+  return QW_MainController::Of(mc);
 }
 
 void QW_GameOver::Start() {
@@ -111,7 +89,7 @@ void QW_GameOver::MarkCompletedWithoutSkip() {
 
 ink::Routine QW_GameOver::Win_Cor(float delay) {
   QW_MainController* main = Controller();
-  if (QW_SoundController* sounds = main->soundsController.get())
+  if (QW_SoundController* sounds = QW_SoundController::Instance())
     sounds->Play(sounds->gameover_win, false);
   curReward = kLevelReward;
   SetLabel(rewardLabel, curReward);
@@ -132,7 +110,7 @@ ink::Routine QW_GameOver::Win_Cor(float delay) {
 
 ink::Routine QW_GameOver::Lose_Cor(float delay) {
   QW_MainController* main = Controller();
-  if (QW_SoundController* sounds = main->soundsController.get())
+  if (QW_SoundController* sounds = QW_SoundController::Instance())
     sounds->Play(sounds->gameover_lose, false);
 
   co_await ink::WaitForSeconds(delay);
@@ -151,19 +129,15 @@ void QW_GameOver::NextLevel() {
     ink::Log::Error("mc == null");
     return;
   }
-  ForgetRewardedVideo(*this, kRewardAfterAdsHandler);
   SetActiveIf(main->gameWindow, true);
   HideWindows();
   if (isNeedOpenWindowWithLevels) {
     isNeedOpenWindowWithLevels = false;
-    // The levels list (QW_ListOfLevels::BtnOpenWindow) opens here once it exists; until then the
-    // start menu, whose mode buttons lead on, stands in for it.
+    // After a mode's last level: the start menu, whose mode buttons lead on.
     main->SetState(State::StartMenu);
   } else {
     main->SetState(State::LoadLevel);
   }
-  // Past level 100 the star-rating window (StarsRateController::OpenRateWindow) is asked for
-  // here once star rating exists.
 }
 
 void QW_GameOver::BtnResume() {
@@ -177,17 +151,8 @@ void QW_GameOver::RewardAfterAds() {
   NextLevel();
 }
 
-// The multiply-coins bonus button (QW_TBI) will own this request with its cooldown and analytics.
-void QW_GameOver::BtnResumeForVideo() {
-  ink::Ref<QW_GameOver> self(this);
-  AskForRewardedVideo(*this, kRewardAfterAdsHandler, [self] {
-    if (QW_GameOver* gameOver = self.get()) gameOver->RewardAfterAds();
-  });
-}
-
 void QW_GameOver::BtnReset() {
   AdsManager::ShowInterstitial(false);
-  ForgetRewardedVideo(*this, kRewardAfterAdsHandler);
   HideWindows();
   QW_MainController* main = Controller();
   QW_LevelsController* lc = main ? main->levelsController.get() : nullptr;
@@ -231,7 +196,6 @@ INK_REFLECT(QW_GameOver) {
   type.Method("NextLevel", &QW_GameOver::NextLevel)
       .Method("BtnResume", &QW_GameOver::BtnResume)
       .Method("RewardAfterAds", &QW_GameOver::RewardAfterAds)
-      .Method("BtnResumeForVideo", &QW_GameOver::BtnResumeForVideo)
       .Method("BtnReset", &QW_GameOver::BtnReset)
       .Method("GiveReward", &QW_GameOver::GiveReward);
 }

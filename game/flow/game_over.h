@@ -8,16 +8,13 @@
 // Every report is written to the trace: {"kind":"game_over","isWin":..,"type":"Win_Home",
 // "delay":3,"accepted":true}.
 
-#include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
 
+#include "game/level/game_over_type.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
-#include "platform/data/codecs.h"
 
 namespace ink {
 class Label;
@@ -28,36 +25,6 @@ namespace inkpaw {
 
 class QW_MainController;
 
-// Asks the coin broker for a rewarded video whose reward is `reward`, waiting in the ad facade's
-// pending list under `owner` and `handlerName` (one registration: a repeated request replaces
-// it). Nothing else pending collects this video. Used by the video buttons of the win and
-// add-heart windows until the time-based bonus buttons own those requests.
-void AskForRewardedVideo(const ink::Object& owner, const char* handlerName,
-                         std::function<void()> reward);
-// Drops a request of AskForRewardedVideo that was never granted.
-void ForgetRewardedVideo(const ink::Object& owner, const char* handlerName);
-
-// How a level ended, and who reports each type (delay in seconds):
-//   Win_Home 3 (the hero enters a home), Win_Love 2 (the hero meets the loved one),
-//   Win_Skip 2, not waited for (the skip-level bonus), Lose_Death 2 (the hero dies, or a drawing
-//   level's time runs out without a hero), Lose_Love 2 (the loved one meets the bad cat),
-//   Lose_GirlCatDeath 2, Lose_KeyDestroyed 1.5 (a liquid destroys a key),
-//   Lose_CollideWithBadCat 1 (the bad cat touches the hero). Win_PipeLevel is not reported.
-enum class QW_GameOver_GameOverType : int32_t {
-  None = 0,
-  Win_Home = 1,
-  Win_Love = 2,
-  Win_Skip = 3,
-  Lose_Death = 4,
-  Lose_Love = 5,
-  Lose_GirlCatDeath = 6,
-  Lose_KeyDestroyed = 7,
-  Lose_CollideWithBadCat = 8,
-  Win_PipeLevel = 9,
-};
-INK_ENUM(QW_GameOver_GameOverType, None, Win_Home, Win_Love, Win_Skip, Lose_Death, Lose_Love,
-         Lose_GirlCatDeath, Lose_KeyDestroyed, Lose_CollideWithBadCat, Win_PipeLevel)
-
 class QW_GameOver : public ink::Component {
   INK_COMPONENT(QW_GameOver, ink::Component)
 
@@ -66,8 +33,6 @@ class QW_GameOver : public ink::Component {
 
   // The reward of every real win.
   static constexpr int kLevelReward = 50;
-  // The name under which the video continue waits in the ad facade's pending reward list.
-  static constexpr const char* kRewardAfterAdsHandler = "RewardAfterAds";
 
   ink::Ref<QW_MainController> mc;
   ink::Ref<ink::GameObject> gameOverWindow_Win;   // hidden on the first frame
@@ -89,11 +54,8 @@ class QW_GameOver : public ink::Component {
   void NextLevel();
   // The win window's plain continue: an interstitial, the plain reward, the next level.
   void BtnResume();
-  // The multiplied reward and the next level, after the multiply-coins video.
+  // The multiplied reward and the next level, after the multiply-coins video (QW_TBI).
   void RewardAfterAds();
-  // The win window's video continue: asks the coin broker for a rewarded video whose reward is
-  // RewardAfterAds(). Stands in for the multiply-coins bonus button until that exists.
-  void BtnResumeForVideo();
   // The retry button: an interstitial, then the current level is built again.
   void BtnReset();
   // Pays multiplier x curReward coins through the main controller.

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "economy/rewarded_video_controller.h"
-#include "game/flow/game_over.h"
 #include "game/flow/main_controller.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -73,16 +72,7 @@ void QW_HeartsController::AddHeartWindow_Open() {
 }
 
 void QW_HeartsController::AddHeartWindow_Close() {
-  ForgetRewardedVideo(*this, kAddHeartHandler);
   if (ink::GameObject* window = addHeartWindow.get()) window->SetActive(false);
-}
-
-// The add-heart bonus button (QW_TBI) will own this request with its cooldown.
-void QW_HeartsController::BtnAddHeartForVideo() {
-  ink::Ref<QW_HeartsController> self(this);
-  AskForRewardedVideo(*this, kAddHeartHandler, [self] {
-    if (QW_HeartsController* hearts = self.get()) hearts->AddHearts(1);
-  });
 }
 
 // ---- time away --------------------------------------------------------------------------------
@@ -162,8 +152,7 @@ INK_REFLECT(QW_HeartsController) {
       .Field("isTimerEnabled", &QW_HeartsController::isTimerEnabled);
   type.Method("AddHearts", &QW_HeartsController::AddHearts)
       .Method("AddHeartWindow_Open", &QW_HeartsController::AddHeartWindow_Open)
-      .Method("AddHeartWindow_Close", &QW_HeartsController::AddHeartWindow_Close)
-      .Method("BtnAddHeartForVideo", &QW_HeartsController::BtnAddHeartForVideo);
+      .Method("AddHeartWindow_Close", &QW_HeartsController::AddHeartWindow_Close);
 }
 
 // ---- views ------------------------------------------------------------------------------------

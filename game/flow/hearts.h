@@ -67,10 +67,6 @@ class QW_HeartsController : public ink::Component {
   void AddHearts(int count);
   void AddHeartWindow_Open();
   void AddHeartWindow_Close();
-  // The add-heart window's video button: one heart once a rewarded video grants its reward.
-  // Stands in for the add-heart bonus button until that exists.
-  void BtnAddHeartForVideo();
-  static constexpr const char* kAddHeartHandler = "AddHeartAfterAds";
 
   // Counts the time since the stored moment left against the countdown and adds the hearts
   // earned meanwhile. Runs on the first frame and whenever the app returns to the foreground.

@@ -4,13 +4,15 @@
 #include <charconv>
 #include <string>
 
+#include "economy/reward_actions.h"
 #include "economy/rewarded_video_controller.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/game_over.h"
 #include "game/flow/hearts.h"
-#include "game/flow/level_delta_time.h"
-#include "game/flow/levels.h"
-#include "game/mechanisms/touch_input.h"
+#include "game/flow/levels_controller.h"
+#include "game/flow/modes.h"
+#include "game/level/level_delta_time.h"
+#include "game/level/touch_input.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/reflect.h"
@@ -40,16 +42,22 @@ std::string FloatText(float value) {
 
 }  // namespace
 
-ink::Ref<QW_MainController> QW_MainController::instance_;
-
-bool QW_MainController::isGame() {
-  QW_MainController* mc = Instance();
-  return mc && mc->state == State::Game;
-}
-
 QW_Level* QW_MainController::level() const {
   QW_LevelsController* lc = levelsController.get();
   return lc ? lc->level.get() : nullptr;
+}
+
+bool QW_MainController::isLevelWaiting() const {
+  const QW_DrawHelper* draw = drawHelper.get();
+  const QW_LevelWithDraw* level = draw ? draw->curLevel.get() : nullptr;
+  return level && !level->isPhysicEnable;
+}
+
+bool QW_MainController::ReportGameOver(bool isWin, QW_GameOver_GameOverType type, float delay) {
+  QW_GameOver* over = gameOver.get();
+  if (!over) return false;
+  over->GameOver(isWin, type, delay);
+  return true;
 }
 
 void QW_MainController::SetState(State newState) {
@@ -57,8 +65,6 @@ void QW_MainController::SetState(State newState) {
                                    {"to", std::string(ink::EnumName(newState))}});
   state = newState;
   ShowStateWindows();
-  // The shop window (Shop) and the levels list window (LevelsList) join the table with the
-  // shop and the levels list.
   if (newState != State::LoadLevel) return;
   if (modes && modes->curModeIndex == 1) StopLevelClock();
   if (QW_LevelsController* lc = levelsController.get()) {
@@ -110,7 +116,36 @@ void QW_MainController::AddMoney(int value) {
 }
 
 void QW_MainController::Awake() {
-  instance_.Reset(this);
+  QW_LevelServices::Awake();
+  FillRewardActions();
+}
+
+// The bonuses of the economy reach the levels, the hearts and the level-end screen through the
+// scene's controllers (a controller that is gone leaves entries that only say so).
+void QW_MainController::FillRewardActions() {
+  RewardActions& actions = RewardActions::Current();
+  ink::Ref<QW_MainController> self(this);
+  actions.skipLevel = [self] {
+    QW_LevelsController* levels = self ? self->levelsController.get() : nullptr;
+    if (!levels) {
+      ink::Log::Error("levelsController == null");
+      return 0;
+    }
+    levels->SkipLevel();
+    return levels->currentLevel();
+  };
+  actions.addHeart = [self] {
+    if (QW_HeartsController* hearts = self ? self->heartsController.get() : nullptr)
+      hearts->AddHearts(1);
+    else
+      ink::Log::Error("heartsController == null");
+  };
+  actions.multiplyMoney = [self] {
+    if (QW_GameOver* over = self ? self->gameOver.get() : nullptr)
+      over->RewardAfterAds();
+    else
+      ink::Log::Error("gameOver == null");
+  };
 }
 
 void QW_MainController::Start() {
@@ -164,16 +199,13 @@ void QW_MainController::UpdateTouch() {
 }
 
 INK_REFLECT(QW_MainController) {
-  type.Field("state", &QW_MainController::state)
-      .Field("levelsController", &QW_MainController::levelsController)
-      .Field("raycaster", &QW_MainController::raycaster)
+  type.Field("levelsController", &QW_MainController::levelsController)
       .Field("gameOver", &QW_MainController::gameOver)
       .Field("camera", &QW_MainController::camera)
       .Field("soundsController", &QW_MainController::soundsController)
       .Field("heartsController", &QW_MainController::heartsController)
       .Field("simpleAnimationAdder", &QW_MainController::simpleAnimationAdder)
       .Field("drawHelper", &QW_MainController::drawHelper)
-      .Field("ldt", &QW_MainController::ldt)
       .Field("modes", &QW_MainController::modes)
       .Field("targetFPS", &QW_MainController::targetFPS)
       .Field("startWindow", &QW_MainController::startWindow)
@@ -181,8 +213,7 @@ INK_REFLECT(QW_MainController) {
       .Field("gameWindow", &QW_MainController::gameWindow)
       .Field("startAndGameWindow", &QW_MainController::startAndGameWindow)
       .Field("enableObjectsAfterPlay", &QW_MainController::enableObjectsAfterPlay)
-      .Field("disableObjectsAfterPlay", &QW_MainController::disableObjectsAfterPlay)
-      .Field("isTouch", &QW_MainController::isTouch);
+      .Field("disableObjectsAfterPlay", &QW_MainController::disableObjectsAfterPlay);
   type.Method("ResetLevel", &QW_MainController::ResetLevel);
   type.Method("AddMoney", &QW_MainController::AddMoney);
   type.Method("SetState", &QW_MainController::SetStateByNumber);

@@ -2,14 +2,16 @@
 // QW_MainController: the hub of the game scene. It holds the scene's controllers, switches the
 // game state and shows exactly the windows of that state, applies the start-up settings, and
 // keeps the flag touch routing reads: a finger went down on the play field and is still down.
+// It is the scene's QW_LevelServices (the face the pieces of a level see), and fills the table
+// of reward actions the economy's bonuses run.
 // QW_Camera fits the perspective cameras' field of view to the screen's aspect ratio.
 
 #include <vector>
 
+#include "game/level/level_services.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
-#include "platform/data/codecs.h"
 
 namespace ink {
 class Camera;
@@ -21,49 +23,31 @@ class QW_Camera;
 class QW_DrawHelper;
 class QW_GameOver;
 class QW_HeartsController;
-class QW_Level;
-class QW_LevelDeltaTime;
 class QW_LevelsController;
 class QW_Modes;
-class QW_Raycaster;
 class QW_SoundController;
 class SimpleAnimationAdder;
 
-enum class QW_MainController_State : int32_t {
-  None = 0,
-  StartMenu = 1,
-  LoadLevel = 2,
-  Game = 3,
-  Shop = 4,
-  LevelsList = 5,
-  GameOver = 6,
-};
-INK_ENUM(QW_MainController_State, None, StartMenu, LoadLevel, Game, Shop, LevelsList, GameOver)
-
-class QW_MainController : public ink::Component {
-  INK_COMPONENT(QW_MainController, ink::Component)
+class QW_MainController : public QW_LevelServices {
+  INK_COMPONENT(QW_MainController, QW_LevelServices)
 
  public:
-  using State = QW_MainController_State;
-
   // The controller of the running scene: set when one is created, empty once it is destroyed.
-  static QW_MainController* Instance() { return instance_.get(); }
-  static void ResetInstance() { instance_.Reset(); }
-  // A controller exists and a level is being played.
-  static bool isGame();
+  static QW_MainController* Instance() {
+    return dynamic_cast<QW_MainController*>(QW_LevelServices::Instance());
+  }
+  // The controller named in a component's data (its `mc`), else the running one.
+  static QW_MainController* Of(const ink::Ref<QW_MainController>& mc) {
+    return mc ? mc.get() : Instance();
+  }
 
-  State state = State::None;
   ink::Ref<QW_LevelsController> levelsController;
-  ink::Ref<QW_Raycaster> raycaster;
   ink::Ref<QW_GameOver> gameOver;
   ink::Ref<QW_Camera> camera;
   ink::Ref<QW_SoundController> soundsController;
   ink::Ref<QW_HeartsController> heartsController;
-  // shop, playerSkins: arrive with the skin shop.
-  // listOfLevels: arrives with the levels list.
   ink::Ref<SimpleAnimationAdder> simpleAnimationAdder;
   ink::Ref<QW_DrawHelper> drawHelper;
-  ink::Ref<QW_LevelDeltaTime> ldt;
   ink::Ref<QW_Modes> modes;
   int targetFPS = 30;
   ink::Ref<ink::GameObject> startWindow;
@@ -72,10 +56,13 @@ class QW_MainController : public ink::Component {
   ink::Ref<ink::GameObject> startAndGameWindow;
   std::vector<ink::Ref<ink::GameObject>> enableObjectsAfterPlay;
   std::vector<ink::Ref<ink::GameObject>> disableObjectsAfterPlay;
-  bool isTouch = false;
 
   // The level built now (the levels controller's), or nullptr.
-  QW_Level* level() const;
+  QW_Level* level() const override;
+  // A drawing level registered with the draw helper whose physics have not started.
+  bool isLevelWaiting() const override;
+  // Hands the report to the scene's game over.
+  bool ReportGameOver(bool isWin, QW_GameOver_GameOverType type, float delay) override;
 
   void SetState(State newState);
   // SetState for buttons bound in data: the state's number, 0..6.
@@ -92,11 +79,10 @@ class QW_MainController : public ink::Component {
  private:
   void ShowStateWindows();
   void ApplyStartObjects();
+  void FillRewardActions();
   void DevelopmentKeys();
   void UpdateTouch();
   void StopLevelClock();
-
-  static ink::Ref<QW_MainController> instance_;
 };
 
 // Fits the field of view of the main camera, and of the cameras that share it, to the screen.

@@ -81,6 +81,13 @@ class GameObject : public Object {
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed_) out.push_back(t);
     return out;
   }
+  // Calls `visit(T&)` for each live component that is a T, in order, without building a list.
+  template <class T, class Visit>
+  void ForEachComponent(Visit&& visit) const {
+    for (size_t i = 0; i < components_.size(); ++i)
+      if (auto* t = dynamic_cast<T*>(components_[i].get()); t && !components_[i]->destroyed_)
+        visit(*t);
+  }
   // This object first, then its ancestors; inactive objects skipped unless asked.
   template <class T>
   T* GetComponentInParent(bool includeInactive = false) const {

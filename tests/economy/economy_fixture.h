@@ -12,8 +12,9 @@
 #include <utility>
 
 #include "ads/ads_manager.h"
-#include "ads/availability.h"
+#include "ads/disable_ads.h"
 #include "ads/mediation_manager.h"
+#include "economy/ad_availability.h"
 #include "economy/lock_item.h"
 #include "economy/rewarded_video_controller.h"
 #include "economy/time_based_item.h"

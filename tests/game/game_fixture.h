@@ -15,13 +15,14 @@
 #include <string_view>
 
 #include "ads/ads_manager.h"
-#include "ads/availability.h"
+#include "ads/disable_ads.h"
 #include "ads/mediation_manager.h"
+#include "economy/ad_availability.h"
 #include "economy/rewarded_video_controller.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/hearts.h"
-#include "game/flow/level_delta_time.h"
 #include "game/flow/main_controller.h"
+#include "game/level/level_delta_time.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/data/json_util.h"

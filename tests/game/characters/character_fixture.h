@@ -9,7 +9,7 @@
 #include "game/characters/animator.h"
 #include "game/characters/character.h"
 #include "game/characters/mover.h"
-#include "game/flow/level_delta_time.h"
+#include "game/level/level_delta_time.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/anim/tweens.h"

@@ -12,7 +12,11 @@
 #include "game/characters/animator.h"
 #include "game/characters/look.h"
 #include "game/characters/mover.h"
-#include "game/mechanisms/hazards.h"
+#include "game/mechanisms/home.h"
+#include "game/mechanisms/liquid.h"
+#include "game/mechanisms/solid_item.h"
+#include "game/mechanisms/spike.h"
+#include "game/mechanisms/wall.h"
 #include "tests/game/characters/character_fixture.h"
 
 namespace inkpaw::test {

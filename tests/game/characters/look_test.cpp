@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/characters/character.h"
-#include "game/flow/level_delta_time.h"
+#include "game/level/level_delta_time.h"
 #include "platform/physics/shape_colliders2d.h"
 #include "tests/game/characters/character_fixture.h"
 

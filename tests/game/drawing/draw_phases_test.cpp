@@ -89,7 +89,7 @@ TEST_F(DrawPhasesTest, ALevelWithoutDrawingKeepsDrawingItsUiAndTheTimersOff) {
 
 TEST_F(DrawPhasesTest, TheEndTimerKillsTheHeroAndTheHerosDeathLosesTheLevel) {
   Load("Drawing/LevelWithHero");
-  QW_Player* hero = level->GetPlayer();
+  QW_Player* hero = QW_Player::Of(*level);
   ASSERT_TRUE(hero);
   helper->StartPhysic();
   Frame(301);
@@ -111,7 +111,7 @@ TEST_F(DrawPhasesTest, TheEndTimerWithoutAHeroStillLosesTheLevel) {
 // the level is gone, and game over ignores both.
 TEST_F(DrawPhasesTest, TheEndTimersLateExpiryIsIgnoredByGameOver) {
   Load("Drawing/LevelWithHero");
-  QW_Player* hero = level->GetPlayer();
+  QW_Player* hero = QW_Player::Of(*level);
   timerEnd->maxTimeValue = 1;
   helper->StartPhysic();
   gameOver->GameOver(true, GameOverType::Win_Home, 3);

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "game/drawing/draw_helper.h"
-#include "game/flow/level_delta_time.h"
-#include "game/flow/levels.h"
+#include "game/flow/levels_controller.h"
 #include "game/flow/main_controller.h"
-#include "game/mechanisms/touch_input.h"
+#include "game/flow/modes.h"
+#include "game/level/level.h"
+#include "game/level/level_delta_time.h"
+#include "game/level/touch_input.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs_store.h"
 #include "tests/game/game_fixture.h"

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "economy/qw_tbi.h"
 #include "game/flow/game_over.h"
 #include "game/flow/hearts.h"
 #include "platform/anim/tweens.h"
 #include "platform/core/clock.h"
 #include "platform/ui/label.h"
+#include "platform/ui/ui_sprite.h"
 #include "tests/economy/economy_fixture.h"
 #include "tests/game/flow/flow_fixture.h"
 #include "tests/src/run_program.h"
@@ -77,6 +79,28 @@ class EndOfLevelTest : public FlowTest {
     });
     mc->gameOver = gameOver;
     mc->heartsController = hearts;
+  }
+
+  // A video bonus button of the game scene's windows (QW_TBI) of `kind`, with its indicator and
+  // timer label; its cooldown is kept under "TBI_time_windows_<index>".
+  QW_TBI& MakeBonus(QW_TBI_Type kind, int index) {
+    ink::GameObject* ui = Object("UI");
+    const std::string name = "Bonus " + std::to_string(index);
+    auto* fill = &engine->CreateObject(name + " Fill", ui).AddComponent<ink::UISprite>();
+    fill->spriteType = ink::UISpriteType::Filled;
+    auto* timer = &engine->CreateObject(name + " Timer", ui).AddComponent<ink::Label>();
+    return MakeStaged<QW_TBI>(
+        name,
+        [&](QW_TBI& bonus) {
+          bonus.type = kind;
+          bonus.ppPrefix = "windows";
+          bonus.itemIndex = index;
+          bonus.timeBetweenOperations = 3600;
+          bonus.available = true;
+          bonus.timeIndicator.Reset(fill);
+          bonus.timerLabel.Reset(timer);
+        },
+        ui);
   }
 
   // Seconds of frames at the fixed step.

@@ -169,18 +169,19 @@ TEST_F(EndOfLevelTest, ASkippedLevelPassesAtOnceWithoutWindowRewardOrMark) {
   EXPECT_EQ(hearts->countHearts(), 3);
 }
 
-// After a win, a continue button pays once pressed (the video one once its video grants the
-// reward); either way the next level is built and the coins arrive with the fly-in.
+// After a win, a continue button pays once pressed (the multiply-coins bonus once its video
+// grants the reward); either way the next level is built and the coins arrive with the fly-in.
 class ContinueTest : public EndOfLevelTest {
  protected:
   void WinAndContinue(bool video, int paid) {
+    QW_TBI& multiply = MakeBonus(QW_TBI_Type::MultiplyMoney, 1);
     PlayFirstLevel();
     gameOver->GameOver(true, GameOverType::Win_Home, 3);
     Seconds(3.1);
     ASSERT_TRUE(Shown(winWindow));
     if (video) {
       videos->ready = true;
-      gameOver->BtnResumeForVideo();
+      multiply.OnClick();
       EXPECT_EQ(videos->shows, 1);
       EXPECT_TRUE(Shown(winWindow));  // nothing happens before the reward
       videos->Finish(true);
@@ -207,26 +208,36 @@ TEST_F(ContinueTest, TheVideoContinuePaysTwoHundred) {
 }
 
 TEST_F(EndOfLevelTest, AVideoThatGrantsNothingPaysNothingThenOrLater) {
+  QW_TBI& multiply = MakeBonus(QW_TBI_Type::MultiplyMoney, 1);
+  QW_TBI& addHeart = MakeBonus(QW_TBI_Type::AddHeart, 2);
   PlayFirstLevel();
   gameOver->GameOver(true, GameOverType::Win_Home, 3);
   Seconds(3.1);
 
   // Closed early: still on the win window, nothing paid.
   videos->ready = true;
-  gameOver->BtnResumeForVideo();
+  multiply.OnClick();
   videos->Finish(false);
   EXPECT_TRUE(Shown(winWindow));
   EXPECT_EQ(mc->state, State::GameOver);
 
-  // None ready: the request waits; the plain continue then pays 50 and drops it.
-  gameOver->BtnResumeForVideo();
-  gameOver->BtnResumeForVideo();
-  EXPECT_EQ(AdsManager::OnRewardedVideoShown.Count(*gameOver, QW_GameOver::kRewardAfterAdsHandler),
+  // None ready: the request waits, once however often it is made; the plain continue pays 50.
+  multiply.OnClick();
+  multiply.OnClick();
+  EXPECT_EQ(AdsManager::OnRewardedVideoShown.Count(multiply, TimeBasedItem::kVideoShownHandler),
             1u);
   gameOver->BtnResume();
-  EXPECT_EQ(AdsManager::OnRewardedVideoShown.Count(*gameOver, QW_GameOver::kRewardAfterAdsHandler),
-            0u);
   Seconds(1);
+  EXPECT_EQ(coins->currency, 50);
+  EXPECT_EQ(LevelName(), "PuzzleLevel2");
+
+  // The next video asked for pays its own bonus only: a heart, no multiplied coins.
+  const int heartsBefore = hearts->countHearts();
+  videos->ready = true;
+  addHeart.OnClick();
+  videos->Finish(true);
+  Seconds(1);
+  EXPECT_EQ(hearts->countHearts(), heartsBefore + 1);
   EXPECT_EQ(coins->currency, 50);
   EXPECT_EQ(LevelName(), "PuzzleLevel2");
 }

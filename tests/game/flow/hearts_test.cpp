@@ -171,25 +171,20 @@ TEST_F(HeartsTest, TheAddHeartWindowOpensAndAddingAHeartClosesIt) {
 }
 
 TEST_F(HeartsTest, TheWindowsVideoButtonAddsAHeartOnlyWhenTheVideoGrantsIt) {
+  QW_TBI& addHeart = MakeBonus(QW_TBI_Type::AddHeart, 1);
   Frame();
   hearts->AddHeartWindow_Open();
   videos->ready = true;
-  hearts->BtnAddHeartForVideo();
+  addHeart.OnClick();
   videos->Finish(false);  // closed early
   EXPECT_EQ(hearts->countHearts(), 3);
   EXPECT_TRUE(addHeartWindow->activeSelf());
 
   videos->ready = true;
-  hearts->BtnAddHeartForVideo();
+  addHeart.OnClick();
   videos->Finish(true);
   EXPECT_EQ(hearts->countHearts(), 4);
   EXPECT_FALSE(addHeartWindow->activeSelf());
-
-  // None ready: closing the window drops the waiting request.
-  hearts->AddHeartWindow_Open();
-  hearts->BtnAddHeartForVideo();
-  hearts->AddHeartWindow_Close();
-  EXPECT_EQ(AdsManager::OnRewardedVideoShown.Count(*hearts, Hearts::kAddHeartHandler), 0u);
 }
 
 // ---- views ------------------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/item_spawner.h"
+#include "game/flow/mode_select_ui.h"
+#include "game/flow/tutorial_controller.h"
 #include "platform/data/reflect.h"
 #include "platform/data/template.h"
 #include "platform/render/line_renderer.h"
@@ -367,17 +370,6 @@ TEST_F(FlowTest, TheSpawnerHelperCreatesAnEmptyLevelFromData) {
   ink::GameObject* scene = spawner.SpawnScene();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->name(), "Level_");
-}
-
-TEST_F(FlowTest, TheResourcesLoaderFindsEachKindByPathOrNothing) {
-  EXPECT_NE(ResourcesLoader::LoadTemplate(*engine, "Flow/Puzzle/Level1"), nullptr);
-  EXPECT_NE(ResourcesLoader::LoadMaterial(*engine, "Flow/Materials/Background"), nullptr);
-  EXPECT_NE(ResourcesLoader::LoadSprite(*engine, "Flow/Textures/Bg0"), nullptr);
-  ink::LogCapture log;
-  EXPECT_EQ(ResourcesLoader::LoadTemplate(*engine, "Flow/Nothing"), nullptr);
-  EXPECT_EQ(ResourcesLoader::LoadMaterial(*engine, "Flow/Nothing"), nullptr);
-  EXPECT_EQ(ResourcesLoader::LoadSprite(*engine, "Flow/Nothing"), nullptr);
-  EXPECT_EQ(log.lines().size(), 3u) << "each miss is reported";
 }
 
 }  // namespace

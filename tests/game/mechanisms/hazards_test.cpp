@@ -12,9 +12,15 @@
 #include <vector>
 
 #include "game/characters/character.h"
-#include "game/flow/levels.h"
+#include "game/flow/levels_controller.h"
 #include "game/flow/main_controller.h"
-#include "game/mechanisms/hazards.h"
+#include "game/flow/modes.h"
+#include "game/level/level.h"
+#include "game/mechanisms/home.h"
+#include "game/mechanisms/liquid.h"
+#include "game/mechanisms/solid_item.h"
+#include "game/mechanisms/spike.h"
+#include "game/mechanisms/wall.h"
 #include "platform/anim/tweens.h"
 #include "platform/core/log.h"
 #include "platform/data/callback_list.h"

@@ -9,8 +9,10 @@
 
 #include "economy/rewarded_video_controller.h"
 #include "game/characters/character.h"
-#include "game/flow/levels.h"
+#include "game/flow/levels_controller.h"
 #include "game/flow/main_controller.h"
+#include "game/flow/modes.h"
+#include "game/level/level.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs_store.h"

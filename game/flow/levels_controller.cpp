@@ -1,40 +1,30 @@
-#include "game/flow/levels.h"
+#include "game/flow/levels_controller.h"
 
-#include <algorithm>
 #include <charconv>
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "ads/availability.h"
-#include "game/characters/character.h"
+#include "ads/disable_ads.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/game_over.h"
 #include "game/flow/main_controller.h"
-#include "game/mechanisms/hazards.h"
-#include "game/mechanisms/touch_input.h"
+#include "game/flow/modes.h"
+#include "game/level/level.h"
+#include "game/mechanisms/liquid.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
-#include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/data/settings.h"
 #include "platform/data/template.h"
 #include "platform/render/renderer.h"
 #include "platform/services/device.h"
 #include "platform/ui/label.h"
+#include "shell/resources_loader.h"
 
 namespace inkpaw {
 namespace {
 
 using State = QW_MainController_State;
-
-constexpr std::string_view kCurrentLevelKey = "QW_LevelsController_currentLevel";
-constexpr std::string_view kCompletedKey = "QW_LevelCompletedWithoutSkip_";
-constexpr std::string_view kTutorialKey = "QW_TutorialController_isWasShown";
-
-// [1, count]; a count below 1 gives 1.
-int ClampLevel(int value, int count) {
-  return std::max(1, std::min(value, count));
-}
 
 std::string LevelLabelText(const ink::Engine& engine, int number) {
   const ink::Device* device = ink::Device::Of(engine);
@@ -43,102 +33,6 @@ std::string LevelLabelText(const ink::Engine& engine, int number) {
 }
 
 }  // namespace
-
-// ---- ResourcesLoader ------------------------------------------------------------------------
-
-std::shared_ptr<const ink::Template> ResourcesLoader::LoadTemplate(ink::Engine& engine,
-                                                                   std::string_view path) {
-  return engine.resources().LoadTemplate(path);
-}
-
-std::shared_ptr<const ink::Material> ResourcesLoader::LoadMaterial(ink::Engine& engine,
-                                                                   std::string_view path) {
-  return engine.resources().Load<ink::Material>(path);
-}
-
-std::shared_ptr<const ink::Sprite> ResourcesLoader::LoadSprite(ink::Engine& engine,
-                                                               std::string_view path) {
-  return engine.resources().Load<ink::Sprite>(path);
-}
-
-ink::Resources::TemplateLookup ResourcesLoader::FindTemplate(ink::Engine& engine,
-                                                             std::string_view path) {
-  return engine.resources().FindTemplate(path);
-}
-
-// ---- QW_Mode --------------------------------------------------------------------------------
-
-int QW_Mode::currentLevel() const {
-  return engine().prefs().GetInt(std::string(kCurrentLevelKey) + prefsPostfix, 1);
-}
-
-void QW_Mode::SetCurrentLevel(int value) {
-  engine().prefs().SetInt(std::string(kCurrentLevelKey) + prefsPostfix,
-                          ClampLevel(value, countLevels));
-}
-
-bool QW_Mode::IsCompletedWithoutSkip(int number) const {
-  const std::string key = std::string(kCompletedKey) + std::to_string(number) + prefsPostfix;
-  return engine().prefs().GetInt(key, 0) == 1;
-}
-
-int QW_Mode::CountCompletedWithoutSkip() const {
-  int completed = 0;
-  for (int n = 1; n <= countLevels; ++n)
-    if (IsCompletedWithoutSkip(n)) ++completed;
-  return completed;
-}
-
-INK_REFLECT(QW_Mode) {
-  type.Field("prefsPostfix", &QW_Mode::prefsPostfix)
-      .Field("levelPath", &QW_Mode::levelPath)
-      .Field("countLevels", &QW_Mode::countLevels);
-}
-
-// ---- QW_Modes -------------------------------------------------------------------------------
-
-std::string QW_Modes::curModePostfix() const {
-  const QW_Mode* mode = curMode.get();
-  return mode ? mode->prefsPostfix : std::string();
-}
-
-QW_Mode* QW_Modes::GetMode(int index) const {
-  if (index < 0 || index >= static_cast<int>(modes.size())) {
-    ink::Log::Error("Wrong Mode Index");
-    return nullptr;
-  }
-  return modes[static_cast<size_t>(index)].get();
-}
-
-void QW_Modes::SetModeIndex(int index) {
-  curMode = GetMode(index);
-  if (curMode) curModeIndex = index;
-}
-
-INK_REFLECT(QW_Modes) {
-  type.Field("mc", &QW_Modes::mc)
-      .Field("modes", &QW_Modes::modes)
-      .Field("curMode", &QW_Modes::curMode)
-      .Field("curModeIndex", &QW_Modes::curModeIndex);
-  type.Method("SetModeIndex", &QW_Modes::SetModeIndex);
-}
-
-// ---- QW_Level -------------------------------------------------------------------------------
-
-QW_Player* QW_Level::GetPlayer() const {
-  return GetComponentInChildren<QW_Player>();
-}
-
-bool QW_Level::IsHaveLiquids() const {
-  return GetComponentInChildren<QW_Liquid>() != nullptr;  // active ones only
-}
-
-void QW_Level::Func_Start() {
-  QW_MainController* mc = QW_MainController::Instance();
-  if (QW_Raycaster* raycaster = mc ? mc->raycaster.get() : nullptr) raycaster->SetEnabled(true);
-}
-
-INK_REFLECT(QW_Level) {}
 
 // ---- QW_LevelsController --------------------------------------------------------------------
 
@@ -203,7 +97,7 @@ void QW_LevelsController::LoadLevel() {
   const std::string path = PathOf(loadedLevel);
   if (!levelTemplate || lastLoadedLevelPath != path) levelTemplate = LoadLevelTemplate(path);
   if (!BuildLevel(path)) return;
-  ObjectsForLiquid_SetActive(level->IsHaveLiquids());
+  ObjectsForLiquid_SetActive(QW_Liquid::IsHaveLiquids(*level));
   ApplyBackground();
   if (QW_DrawHelper* draw = main->drawHelper.get())
     draw->Init(dynamic_cast<QW_LevelWithDraw*>(level.get()));
@@ -325,7 +219,6 @@ void QW_LevelsController::ObjectsForLiquid_SetActive(bool active) {
 }
 
 void QW_LevelsController::LevelCompleted() {
-  // The levels list's highest passed level is recorded here once the levels list exists.
   QW_MainController* main = Controller();
   if (currentLevel() == countLevels() && main)
     if (QW_GameOver* over = main->gameOver.get()) over->isNeedOpenWindowWithLevels = true;
@@ -377,151 +270,6 @@ INK_REFLECT(QW_LevelsController) {
       .Method("ResetLevel", &QW_LevelsController::ResetLevel)
       .Method("SkipLevel", &QW_LevelsController::SkipLevel)
       .Method("BtnBackFromLevel", &QW_LevelsController::BtnBackFromLevel);
-}
-
-// ---- QW_TutorialController ------------------------------------------------------------------
-
-bool QW_TutorialController::isWasShown() const {
-  return engine().prefs().GetInt(kTutorialKey, 0) == 1;
-}
-
-void QW_TutorialController::SetIsWasShown(bool shown) {
-  engine().prefs().SetInt(kTutorialKey, shown ? 1 : 0);
-}
-
-void QW_TutorialController::Init() {
-  ink::GameObject* tutorial = tutorialObj.get();
-  if (!tutorial) return;
-  if (isWasShown()) {
-    engine().Destroy(*tutorial);
-  } else {
-    tutorial->SetActive(true);
-  }
-}
-
-INK_REFLECT(QW_TutorialController) {
-  type.Field("tutorialObj", &QW_TutorialController::tutorialObj);
-  type.Method("Init", &QW_TutorialController::Init)
-      .Method("SetIsWasShown", &QW_TutorialController::SetIsWasShown);
-}
-
-// ---- QW_ItemSpawnerHelper -------------------------------------------------------------------
-
-ink::GameObject* QW_ItemSpawnerHelper::SpawnScene() {
-  if (emptySceneTemplate.empty()) {
-    ink::Log::Error("QW_ItemSpawnerHelper: emptySceneTemplate is not set");
-    return nullptr;
-  }
-  auto tmpl = ResourcesLoader::LoadTemplate(engine(), emptySceneTemplate);
-  ink::GameObject* scene = tmpl ? ink::Instantiate(engine(), *tmpl) : nullptr;
-  if (scene) scene->SetName("Level_");
-  return scene;
-}
-
-}  // namespace inkpaw
-
-// A group of the spawner in data: {"arrayName": "Pins", "items": ["Pieces/Pin", ...]}.
-template <>
-struct ink::FieldCodec<inkpaw::QW_ItemSpawnerGroup> {
-  static bool Read(const Json& j, inkpaw::QW_ItemSpawnerGroup& out, ReadContext& ctx) {
-    if (!j.is_object()) {
-      ctx.Expected("an object with \"arrayName\" and \"items\"", j);
-      return false;
-    }
-    inkpaw::QW_ItemSpawnerGroup read;
-    bool ok = true;
-    for (const auto& [key, value] : j.items()) {
-      auto place = ctx.At(key);
-      if (key == "arrayName") {
-        ok = FieldCodec<std::string>::Read(value, read.arrayName, ctx) && ok;
-      } else if (key == "items") {
-        ok = FieldCodec<std::vector<std::string>>::Read(value, read.items, ctx) && ok;
-      } else {
-        ctx.Error("unknown key (expected \"arrayName\" or \"items\")");
-        ok = false;
-      }
-    }
-    if (ok) out = std::move(read);
-    return ok;
-  }
-  static Json Write(const inkpaw::QW_ItemSpawnerGroup& group, WriteContext&) {
-    return Json{{"arrayName", group.arrayName}, {"items", group.items}};
-  }
-};
-
-namespace inkpaw {
-
-INK_REFLECT(QW_ItemSpawnerHelper) {
-  type.Field("arrays", &QW_ItemSpawnerHelper::arrays)
-      .Field("emptySceneTemplate", &QW_ItemSpawnerHelper::emptySceneTemplate);
-  type.Method("SpawnScene", &QW_ItemSpawnerHelper::BtnSpawnScene);
-}
-
-// ---- QW_ModeSelectUI ------------------------------------------------------------------------
-
-// Finds the controller and the mode; without them the group logs the reason and hides itself.
-bool QW_ModeSelectUI::Resolve() {
-  if (!mc) mc = QW_MainController::Instance();
-  if (!mc) {
-    ink::Log::Error("(mc == null");
-    gameObject().SetActive(false);
-    return false;
-  }
-  if (!mode) {
-    QW_Modes* modes = mc->modes.get();
-    mode = modes ? modes->GetMode(modeIndex) : nullptr;
-  }
-  if (!mode) {
-    ink::Log::Error("(mode == null");
-    gameObject().SetActive(false);
-    return false;
-  }
-  return true;
-}
-
-void QW_ModeSelectUI::InitUI() {
-  if (!Resolve()) return;
-  const ink::Device* device = ink::Device::Of(engine());
-  const bool russian = device && device->IsRussian();
-  if (ink::Label* label = curLevelLabelUI.get())
-    label->SetText(std::to_string(mode->currentLevel()) +
-                   (russian ? text_level_rus : text_level_eng));
-  if (ink::Label* label = maxLevelLabelUI.get())
-    label->SetText(std::to_string(mode->CountCompletedWithoutSkip()) + "/" +
-                   std::to_string(mode->countLevels));
-}
-
-void QW_ModeSelectUI::OnEnable() {
-  InitUI();
-}
-
-void QW_ModeSelectUI::Start() {
-  InitUI();
-}
-
-void QW_ModeSelectUI::BtnStart() {
-  if (!Resolve()) return;
-  if (QW_Modes* modes = mc->modes.get()) modes->SetModeIndex(modeIndex);
-  mc->SetState(State::LoadLevel);
-}
-
-void QW_ModeSelectUI::BtnOpenLevelsList() {
-  if (!Resolve()) return;
-  if (QW_Modes* modes = mc->modes.get()) modes->SetModeIndex(modeIndex);
-  // The levels list window opens here with the levels list (listOfLevels.BtnOpenWindow).
-}
-
-INK_REFLECT(QW_ModeSelectUI) {
-  type.Field("mc", &QW_ModeSelectUI::mc)
-      .Field("modeIndex", &QW_ModeSelectUI::modeIndex)
-      .Field("curLevelLabelUI", &QW_ModeSelectUI::curLevelLabelUI)
-      .Field("maxLevelLabelUI", &QW_ModeSelectUI::maxLevelLabelUI)
-      .Field("text_level_rus", &QW_ModeSelectUI::text_level_rus)
-      .Field("text_level_eng", &QW_ModeSelectUI::text_level_eng)
-      .Field("mode", &QW_ModeSelectUI::mode);
-  type.Method("InitUI", &QW_ModeSelectUI::InitUI)
-      .Method("BtnStart", &QW_ModeSelectUI::BtnStart)
-      .Method("BtnOpenLevelsList", &QW_ModeSelectUI::BtnOpenLevelsList);
 }
 
 }  // namespace inkpaw

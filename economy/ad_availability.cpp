@@ -1,10 +1,9 @@
-#include "ads/availability.h"
+#include "economy/ad_availability.h"
 
 #include <string>
 
 #include "ads/ads_manager.h"
 #include "economy/rewarded_video_controller.h"
-#include "game/flow/main_controller.h"
 #include "platform/anim/tweens.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -79,9 +78,7 @@ void NX_NullAds::OnDisable() {
 }
 
 void NX_NullAds::TapOnRewardedAdsWhenNotLoaded() {
-  if (QW_MainController* mc = QW_MainController::Instance()) {
-    if (QW_SoundController* sounds = mc->soundsController.get()) sounds->Play(sounds->no, false);
-  }
+  if (QW_SoundController* sounds = QW_SoundController::Instance()) sounds->Play(sounds->no, false);
   Vibration::Vibrate(engine(), 30);
   OpenWindow();
 }
@@ -137,69 +134,6 @@ void NXwin_NullAds::CloseWindow() {
   gameObject().SetActive(false);
 }
 
-// ---- DisableAds_Main -----------------------------------------------------------------------
-
-ink::Ref<DisableAds_Main> DisableAds_Main::instance_;
-
-void DisableAds_Main::Awake() {
-  if (instance_ && instance_.get() != this) {
-    duplicate_ = true;
-    engine().Destroy(gameObject());
-    return;
-  }
-  if (gameObject().parent()) {
-    ink::Log::Warning("DisableAds_Main on " + gameObject().Path() +
-                      " is not a root object, so it does not survive scene changes");
-  } else {
-    gameObject().SetDontDestroyOnLoad(true);
-  }
-  instance_.Reset(this);
-}
-
-void DisableAds_Main::Start() {
-  if (!duplicate_) Init();
-}
-
-void DisableAds_Main::OnDestroy() {
-  if (instance_.get() == this) instance_.Reset();
-}
-
-void DisableAds_Main::Init() {
-  AdsManager* ads = adsManager.get();
-  if (!ads) return;
-  isBanner = ads->useNormalBanner;
-  isInt = ads->useInterstitialBanner;
-  isVideo = ads->useRewardBasedVideo;
-}
-
-// ---- DisableAds ----------------------------------------------------------------------------
-
-void DisableAds::Start() {
-  main.Reset(DisableAds_Main::Instance());
-  if (!main) {
-    engine().Destroy(gameObject());
-    return;
-  }
-  if (isApplyOnStart) Apply();
-}
-
-void DisableAds::Apply() {
-  DisableAds_Main* m = main.get();
-  if (!m || m->isVideo) return;
-  SetActiveObjects(activateObjects, true);
-  SetActiveObjects(deActivateObjects, false);
-}
-
-void DisableAds::SetActiveObjects(const std::vector<ink::Ref<ink::GameObject>>& objects,
-                                  bool _isActive) {
-  for (const auto& o : objects)
-    if (ink::GameObject* object = o.get()) object->SetActive(_isActive);
-}
-
-void TZ_DisableAds::Apply() {
-  DisableAds::Apply();
-}
-
 // ---- reflection ----------------------------------------------------------------------------
 
 INK_REFLECT(RewardedAdsChecker) {
@@ -223,23 +157,5 @@ INK_REFLECT(NXwin_NullAds) {
   type.Method("OpenWindow", &NXwin_NullAds::OpenWindow);
   type.Method("CloseWindow", &NXwin_NullAds::CloseWindow);
 }
-
-INK_REFLECT(DisableAds_Main) {
-  type.Field("adsManager", &DisableAds_Main::adsManager);
-  type.Field("isBanner", &DisableAds_Main::isBanner);
-  type.Field("isInt", &DisableAds_Main::isInt);
-  type.Field("isVideo", &DisableAds_Main::isVideo);
-  type.Method("Init", &DisableAds_Main::Init);
-}
-
-INK_REFLECT(DisableAds) {
-  type.Field("main", &DisableAds::main);
-  type.Field("isApplyOnStart", &DisableAds::isApplyOnStart);
-  type.Field("activateObjects", &DisableAds::activateObjects);
-  type.Field("deActivateObjects", &DisableAds::deActivateObjects);
-  type.Method("Apply", &DisableAds::Apply);
-}
-
-INK_REFLECT(TZ_DisableAds) {}
 
 }  // namespace inkpaw

@@ -1,8 +1,8 @@
-#include "game/mechanisms/touch_input.h"
+#include "game/level/touch_input.h"
 
 #include <string>
 
-#include "game/flow/main_controller.h"
+#include "game/level/level_services.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/reflect.h"
@@ -71,7 +71,7 @@ void QW_Raycaster::Route() {
 }
 
 bool QW_Raycaster::ReadyToRoute() {
-  if (!QW_MainController::isGame()) return false;
+  if (!QW_LevelServices::isGame()) return false;
   if (!mc) {
     ReportMissing("mc == null");
     return false;

@@ -1,7 +1,6 @@
-#include "game/flow/level_delta_time.h"
+#include "game/level/level_delta_time.h"
 
-#include "game/drawing/draw_helper.h"
-#include "game/flow/main_controller.h"
+#include "game/level/level_services.h"
 #include "platform/core/engine.h"
 #include "platform/data/reflect.h"
 #include "platform/physics/physics2d.h"
@@ -30,10 +29,8 @@ void QW_LevelDeltaTime::SetTimeScale_0() {
 
 // A level runs unless it is a drawing level still waiting for its physics.
 bool QW_LevelDeltaTime::LevelRuns() const {
-  const QW_MainController* main = mc.get();
-  const QW_DrawHelper* draw = main ? main->drawHelper.get() : nullptr;
-  const QW_LevelWithDraw* level = draw ? draw->curLevel.get() : nullptr;
-  return !level || level->isPhysicEnable;
+  const QW_LevelServices* services = mc.get();
+  return !services || !services->isLevelWaiting();
 }
 
 void QW_LevelDeltaTime::Update() {

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ads/availability.h"
+#include "ads/disable_ads.h"
+#include "economy/ad_availability.h"
 #include "game/flow/main_controller.h"
 #include "platform/anim/tweens.h"
 #include "platform/core/log.h"

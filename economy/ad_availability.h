@@ -1,5 +1,5 @@
 #pragma once
-// How the screens follow the state of the rewarded videos.
+// How the screens follow the state of the rewarded videos the coin broker asks for.
 //
 // - RewardedAdsChecker polls (on real time) whether a rewarded video is ready; while none is, it
 //   hides its objects, switches its buttons off and shows a buffering indicator. A confirmed video
@@ -7,8 +7,6 @@
 // - NX_NullAds answers a request made while no video is ready: the `no` sound, a short
 //   vibration and the no-video window NXwin_NullAds, which fades in and closes by itself after
 //   the next finished rewarded video.
-// - DisableAds_Main holds the build's ad-format flags copied from the ad facade; it survives
-//   scene changes. DisableAds (and TZ_DisableAds) swap scene objects when rewarded videos are off.
 
 #include <string_view>
 #include <vector>
@@ -89,53 +87,6 @@ class NXwin_NullAds : public ink::Component {
 
   void OnEnable() override;
   void OnDisable() override;
-};
-
-class DisableAds_Main : public ink::Component {
-  INK_COMPONENT(DisableAds_Main, ink::Component)
-
- public:
-  static DisableAds_Main* Instance() { return instance_.get(); }
-  static void ResetStatics() { instance_.Reset(); }
-
-  ink::Ref<AdsManager> adsManager;  // the facade whose flags are copied
-  bool isBanner = false;            // banner in use; nothing in the game reads it
-  bool isInt = false;               // interstitials in use; nothing in the game reads it
-  bool isVideo = false;             // rewarded videos in use
-
-  // Copies the facade's flags (keeps the scene values without a facade).
-  void Init();
-
-  void Awake() override;
-  void Start() override;
-  void OnDestroy() override;
-
- private:
-  bool duplicate_ = false;  // a second copy, destroying itself
-
-  static ink::Ref<DisableAds_Main> instance_;
-};
-
-class DisableAds : public ink::Component {
-  INK_COMPONENT(DisableAds, ink::Component)
-
- public:
-  ink::Ref<DisableAds_Main> main;  // looked up on the first frame
-  bool isApplyOnStart = true;
-  std::vector<ink::Ref<ink::GameObject>> activateObjects;    // shown when videos are off
-  std::vector<ink::Ref<ink::GameObject>> deActivateObjects;  // hidden when videos are off
-
-  virtual void Apply();
-  void SetActiveObjects(const std::vector<ink::Ref<ink::GameObject>>& objects, bool _isActive);
-
-  void Start() override;
-};
-
-class TZ_DisableAds : public DisableAds {
-  INK_COMPONENT(TZ_DisableAds, DisableAds)
-
- public:
-  void Apply() override;
 };
 
 }  // namespace inkpaw

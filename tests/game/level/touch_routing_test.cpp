@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/flow/main_controller.h"
-#include "game/mechanisms/touch_input.h"
+#include "game/level/touch_input.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/resources.h"

@@ -11,7 +11,7 @@
 
 namespace inkpaw {
 
-class QW_MainController;
+class QW_LevelServices;
 
 class QW_LevelDeltaTime : public ink::Component {
   INK_COMPONENT(QW_LevelDeltaTime, ink::Component)
@@ -24,7 +24,7 @@ class QW_LevelDeltaTime : public ink::Component {
   // Back to the values of a fresh start (tests).
   static void ResetStatics();
 
-  ink::Ref<QW_MainController> mc;
+  ink::Ref<QW_LevelServices> mc;
   float timeScale = 0;
   float deltaTime = 0;
   // There is no 3D physics: this gravity is kept and scaled like the 2D one, but nothing reads

@@ -26,7 +26,7 @@ class Camera;
 
 namespace inkpaw {
 
-class QW_MainController;
+class QW_LevelServices;
 
 // The touch target of a level piece: a component on an object carrying a 2D collider on one of
 // the routed layers.
@@ -58,8 +58,8 @@ class QW_Raycaster : public ink::Component {
   INK_COMPONENT(QW_Raycaster, ink::Component)
 
  public:
-  ink::Ref<QW_MainController> mc;  // whose touch flag gates routing
-  ink::Ref<ink::Camera> cam3D;     // the perspective game camera the pointer's ray starts from
+  ink::Ref<QW_LevelServices> mc;  // whose touch flag gates routing
+  ink::Ref<ink::Camera> cam3D;    // the perspective game camera the pointer's ray starts from
   uint32_t layerMaskRaycast = ink::Physics2D::kDefaultRaycastLayers;  // bit n for layer n
   float distanceRaycast = 50;  // length of the ray, world units
 
