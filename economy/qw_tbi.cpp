@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/data/reflect.h"
+#include "shell/analytics.h"
 
 namespace inkpaw {
 
@@ -68,8 +69,7 @@ void QW_TBI::GrantReward(QW_MainController& mc) {
 }
 
 void QW_TBI::LogEvent(const std::string& eventName) {
-  // Analytics takes these events over once it exists; until then they go to the trace.
-  engine().trace().Write("analytics", {{"event", eventName}});
+  AnalyticsEventer::AddLog(eventName);
 }
 
 INK_REFLECT(QW_TBI) {

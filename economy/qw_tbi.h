@@ -39,7 +39,7 @@ class QW_TBI : public TimeBasedItem {
 
  private:
   void GrantReward(QW_MainController& mc);
-  // An analytics event; written to the trace as {"kind":"analytics","event":name}.
+  // An analytics event (AnalyticsEventer::AddLog), which the trace records too.
   void LogEvent(const std::string& eventName);
 };
 
