@@ -260,11 +260,84 @@ int BuildIdNote(dl_phdr_info* info, size_t, void* data) {
   return 1;  // the first object is the program itself: stop there
 }
 
-// "module(mangled+0x1f) [0x...]" with the name demangled.
-std::string DemangleFrame(const std::string& frame) {
+// The function symbols of an ELF file (its full symbol table, local functions included), to
+// name the frames the back trace could only give as an offset into the program.
+class ElfSymbols {
+ public:
+  explicit ElfSymbols(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    ElfW(Ehdr) header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof header) ||
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_shentsize != sizeof(ElfW(Shdr)))
+      return;
+    std::vector<ElfW(Shdr)> sections(header.e_shnum);
+    in.seekg(static_cast<std::streamoff>(header.e_shoff));
+    if (!in.read(reinterpret_cast<char*>(sections.data()),
+                 static_cast<std::streamsize>(sections.size() * sizeof(ElfW(Shdr)))))
+      return;
+    for (const ElfW(Shdr) & table : sections) {
+      if (table.sh_type != SHT_SYMTAB || table.sh_link >= sections.size()) continue;
+      std::string names = ReadSection(in, sections[table.sh_link]);
+      std::string raw = ReadSection(in, table);
+      for (size_t at = 0; at + sizeof(ElfW(Sym)) <= raw.size(); at += sizeof(ElfW(Sym))) {
+        ElfW(Sym) sym;
+        std::memcpy(&sym, raw.data() + at, sizeof sym);
+        if (ELF64_ST_TYPE(sym.st_info) != STT_FUNC || sym.st_value == 0 ||
+            sym.st_name >= names.size())
+          continue;
+        symbols_.push_back({sym.st_value, sym.st_size, names.c_str() + sym.st_name});
+      }
+    }
+    std::sort(symbols_.begin(), symbols_.end(),
+              [](const Symbol& a, const Symbol& b) { return a.start < b.start; });
+  }
+
+  // "name+0x1f" for an address inside a function, else empty.
+  std::string Find(uint64_t address) const {
+    auto after = std::upper_bound(symbols_.begin(), symbols_.end(), address,
+                                  [](uint64_t a, const Symbol& s) { return a < s.start; });
+    if (after == symbols_.begin()) return {};
+    const Symbol& s = *std::prev(after);
+    if (address >= s.start + std::max<uint64_t>(s.size, 1)) return {};
+    char offset[32];
+    std::snprintf(offset, sizeof offset, "+0x%llx",
+                  static_cast<unsigned long long>(address - s.start));
+    return s.name + offset;
+  }
+
+ private:
+  struct Symbol {
+    uint64_t start, size;
+    std::string name;
+  };
+  static std::string ReadSection(std::ifstream& in, const ElfW(Shdr) & section) {
+    std::string data(section.sh_size, '\0');
+    in.seekg(static_cast<std::streamoff>(section.sh_offset));
+    if (!in.read(data.data(), static_cast<std::streamsize>(data.size()))) data.clear();
+    return data;
+  }
+  std::vector<Symbol> symbols_;
+};
+
+// "module(mangled+0x1f) [0x...]" with the name demangled; "module(+0x1234) [0x...]" of this
+// same program named from its symbol table when `symbols` is given.
+std::string DemangleFrame(const std::string& frame, const ElfSymbols* symbols,
+                          const std::string& program) {
   size_t open = frame.find('(');
   size_t plus = open == std::string::npos ? open : frame.find('+', open);
-  if (plus == std::string::npos || plus == open + 1) return frame;
+  if (plus == std::string::npos) return frame;
+  if (plus == open + 1) {
+    std::string module = frame.substr(0, open);
+    bool ours = symbols && std::filesystem::path(module).filename() == program;
+    std::string named =
+        ours ? symbols->Find(std::strtoull(frame.c_str() + plus + 1, nullptr, 16)) : std::string();
+    if (named.empty()) return frame;
+    size_t close = frame.find(')', plus);
+    std::string name = named.substr(0, named.rfind('+'));
+    return module + "(" + Demangle(name.c_str()) + named.substr(named.rfind('+')) +
+           (close == std::string::npos ? ")" : frame.substr(close));
+  }
   std::string name = frame.substr(open + 1, plus - open - 1);
   return frame.substr(0, open + 1) + Demangle(name.c_str()) + frame.substr(plus);
 }
@@ -387,7 +460,7 @@ std::optional<CrashReport> CrashReports::Read(const std::filesystem::path& file,
     } else if (line == "log:") {
       part = LogLines;
     } else if (part == Frames) {
-      report.frames.push_back(DemangleFrame(line));
+      report.frames.push_back(line);
     } else if (part == LogLines) {
       report.log.push_back(line);
     } else if (line.starts_with("time: ")) {
@@ -402,6 +475,14 @@ std::optional<CrashReport> CrashReports::Read(const std::filesystem::path& file,
       report.exception = line.substr(11);
     }
   }
+  // Frames of this same build are named from the program's own symbol table.
+  std::unique_ptr<ElfSymbols> symbols;
+  std::error_code ec;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec && report.build == CrashHandler::BuildId() && CrashHandler::BuildId() != "unknown")
+    symbols = std::make_unique<ElfSymbols>(self.string());
+  for (std::string& frame : report.frames)
+    frame = DemangleFrame(frame, symbols.get(), self.filename().string());
   return report;
 }
 

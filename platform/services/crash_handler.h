@@ -22,7 +22,9 @@
 //   [error] the last lines of the engine log, oldest first
 //   end
 //
-// The frames name the program's functions (it exports its symbols); Read demangles them. A report
+// The frames name the program's exported functions; Read demangles them, and names the frames
+// given only as an offset into the program (local functions, split-off cold parts) from the
+// program's own symbol table when the report comes from this same build. A report
 // once handed on is renamed "crash-<unix seconds>-<pid>.reported.txt"; Prune keeps only the
 // newest reported ones.
 

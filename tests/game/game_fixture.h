@@ -37,6 +37,7 @@
 #include "platform/services/device.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/ui/ui.h"
+#include "shell/analytics.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 
@@ -54,6 +55,7 @@ inline void ResetGameStatics() {
   DisableAds_Main::ResetStatics();
   RewardedVideoController::ResetStatics();
   QW_HeartsController::ResetStatics();
+  Analytics::ResetStatics();
 }
 
 class GameTest : public ::testing::Test {

@@ -87,7 +87,9 @@ TEST_F(AnalyticsOutboxTest, KeepsEventsAcrossAReopenUntilSentAndEmptiesOnceAllAr
 TEST_F(AnalyticsOutboxTest, ACutOffLastLineIsDroppedAndEverythingBeforeItKept) {
   {
     std::ofstream out(File(), std::ios::binary);
-    out << Event("a") << "\n" << Event("b") << "\n" << R"({"id":"c","ty)";
+    out << Event("a") << "\n"
+        << Event("b") << "\n"
+        << R"({"id":"c","ty)";
   }
   AnalyticsOutbox box;
   std::vector<LogLine> notes;
@@ -185,7 +187,8 @@ class LocalAnalyticsTest : public AnalyticsDir {
     return ids;
   }
   // Runs frames (each pumping the service) until `done` or about `seconds` pass.
-  static bool Pump(LocalAnalytics& service, const std::function<bool()>& done, double seconds = 10) {
+  static bool Pump(LocalAnalytics& service, const std::function<bool()>& done,
+                   double seconds = 10) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < until) {
       service.BeginFrame();
@@ -264,8 +267,9 @@ TEST_F(LocalAnalyticsTest, ACollectorThatIsDownKeepsTheEventsUntilItComesUp) {
   std::vector<std::string> ids = LogEvents(*service, 5);
   ASSERT_TRUE(Pump(*service, [&] { return service->backoffSeconds() >= 0.2; }));
   EXPECT_EQ(service->pendingCount(), 5u);
-  EXPECT_TRUE(log_.ContainsPart("Analytics: the collector did not take a batch of 5 events (no "
-                                "answer: "));
+  EXPECT_TRUE(
+      log_.ContainsPart("Analytics: the collector did not take a batch of 5 events (no "
+                        "answer: "));
   EXPECT_FALSE(log_.ContainsPart("/v1/events")) << "the address is not logged";
 
   TestCollector back(port);
@@ -296,7 +300,8 @@ TEST_F(LocalAnalyticsTest, AnAnswerPastTheTimeoutIsSentAgainAndTheCollectorKeeps
 TEST_F(LocalAnalyticsTest, NothingIsSentWhileCollectionIsOffAndEventsStayInTheOutbox) {
   auto service = Open(collector_.url(), false);
   LogEvents(*service, 3);
-  Pump(*service, [] { return false; }, 0.3);
+  Pump(
+      *service, [] { return false; }, 0.3);
   EXPECT_TRUE(collector_.batches().empty());
   EXPECT_EQ(service->pendingCount(), 3u);
   service->SetAnalyticsCollectionEnabled(true);
@@ -307,7 +312,8 @@ TEST_F(LocalAnalyticsTest, ABatchInFlightWhenTheServiceStopsStaysInTheOutbox) {
   collector_.SetMode(TestCollector::Mode::Hold);
   auto service = Open(collector_.url());
   std::vector<std::string> ids = LogEvents(*service, 3);
-  ASSERT_TRUE(Pump(*service, [&] { return service->sending() && collector_.batches().size() == 1; }));
+  ASSERT_TRUE(
+      Pump(*service, [&] { return service->sending() && collector_.batches().size() == 1; }));
   service.reset();  // as the program quits with the request unanswered
   collector_.Release();
 
@@ -321,7 +327,8 @@ TEST_F(LocalAnalyticsTest, NoCollectorKeepsEveryEventInTheOutboxFile) {
   auto service = Open("");
   std::vector<std::string> ids = LogEvents(*service, 3);
   service->RecordNonFatal("boom");
-  Pump(*service, [] { return false; }, 0.1);
+  Pump(
+      *service, [] { return false; }, 0.1);
   service.reset();
   AnalyticsOutbox box;
   ASSERT_TRUE(box.Open(File(), nullptr));
@@ -375,9 +382,10 @@ TEST_F(LocalAnalyticsTest, CrashReportingHandsOnEachReportOnceAndTurnsLoggedErro
   EXPECT_EQ(records[0]["id"], "crash-1766484000-42-00ff");
   EXPECT_EQ(records[0]["params"]["signal"], "11 SIGSEGV");
   EXPECT_EQ(records[0]["params"]["crashTime"], "2025-12-23T10:00:00.000Z");
-  EXPECT_NE(records[0]["params"]["backtrace"].get<std::string>().find(
-                "ink::CrashHandler::CrashForTest(std::basic_string_view<char, std::char_traits<char> >)"),
-            std::string::npos)
+  EXPECT_NE(
+      records[0]["params"]["backtrace"].get<std::string>().find(
+          "ink::CrashHandler::CrashForTest(std::basic_string_view<char, std::char_traits<char> >)"),
+      std::string::npos)
       << records[0]["params"]["backtrace"];
   EXPECT_EQ(records[0]["params"]["log"], "[error] last words");
   EXPECT_EQ(records[1]["type"], "error");

@@ -125,7 +125,8 @@ class TestCollector {
       ssize_t n = ::read(client, buffer, sizeof buffer);
       if (n <= 0) return false;
       data.append(buffer, static_cast<size_t>(n));
-      if (headerEnd == std::string::npos && (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
+      if (headerEnd == std::string::npos &&
+          (headerEnd = data.find("\r\n\r\n")) != std::string::npos) {
         std::string head = data.substr(0, headerEnd);
         for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         size_t at = head.find("content-length:");
@@ -172,11 +173,12 @@ class TestCollector {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return stop_ || mode_ != Mode::Hold; });
     }
-    std::string answer = mode == Mode::Refuse
-                             ? "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n"
-                               "Connection: close\r\n\r\n"
-                             : "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
-    (void)!::write(client, answer.data(), answer.size());
+    std::string answer =
+        mode == Mode::Refuse
+            ? "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n"
+              "Connection: close\r\n\r\n"
+            : "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\n{}";
+    (void)!::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);  // the peer may be gone
   }
 
   int fd_ = -1;
