@@ -6,6 +6,7 @@
 // starts clean in each test.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
+#include "platform/services/analytics_local.h"
 #include "platform/services/device.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/ui/ui.h"
@@ -70,6 +72,7 @@ class GameTest : public ::testing::Test {
     engine.reset();  // before the display it draws on
     display.reset();
     ResetGameStatics();
+    if (!analyticsDir.empty()) std::filesystem::remove_all(analyticsDir);
   }
 
   // The resource root of the test; assets/resources for tests of the shipped data.
@@ -107,6 +110,12 @@ class GameTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(engine->settings().Load(INK_SOURCE_DIR "/assets/settings.json", &error)) << error;
     engine->AddSystem<ink::LocalAdNetwork>(*engine);
+    // The analytics service keeps its outbox in a folder of the test's own.
+    analyticsDir = std::filesystem::temp_directory_path() /
+                   ("inkpaw-game-analytics-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(analyticsDir);
+    engine->AddSystem<ink::LocalAnalytics>(*engine, analyticsDir);
     engine->DestroyImmediate(camera->gameObject());
     engine->DestroyImmediate(uiRoot->gameObject());
     camera = nullptr;
@@ -196,6 +205,7 @@ class GameTest : public ::testing::Test {
   ink::UISystem* ui = nullptr;
   ink::Camera* camera = nullptr;
   ink::UIRoot* uiRoot = nullptr;
+  std::filesystem::path analyticsDir;  // set by UseGameScene
 };
 
 }  // namespace inkpaw::test

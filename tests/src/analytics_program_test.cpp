@@ -95,7 +95,9 @@ TEST_F(AnalyticsProgramTest, KilledWhileSendingNoEventIsLostAndNoneIsKeptTwice) 
 
   // The first run sends its first batch, which the collector holds unanswered, and plays on
   // until the skip's events are in the outbox too; then it is killed.
-  pid_t pid = SpawnProgram(GameArgs(100000, collector.url()));
+  std::vector<std::string> first = GameArgs(100000, collector.url());
+  first.insert(first.end(), {"--set", "analytics.timeout=120"});  // held until the kill
+  pid_t pid = SpawnProgram(first);
   ASSERT_GT(pid, 0);
   bool held = collector.WaitForRequests(1, 60);
   bool skipped = WaitFor(
@@ -108,13 +110,13 @@ TEST_F(AnalyticsProgramTest, KilledWhileSendingNoEventIsLostAndNoneIsKeptTwice) 
   ASSERT_TRUE(skipped) << "the skip's events never reached the outbox";
   ASSERT_TRUE(WIFSIGNALED(status));
 
-  std::vector<Json> first = Pending();
-  EXPECT_TRUE(Names(first).contains("AD_Skip"));
-  EXPECT_TRUE(Names(first).contains("app_error")) << "the crash hooks' test error";
+  std::vector<Json> kept1 = Pending();
+  EXPECT_TRUE(Names(kept1).contains("AD_Skip"));
+  EXPECT_TRUE(Names(kept1).contains("app_error")) << "the crash hooks' test error";
   std::vector<std::string> inFlight = collector.batches().at(0);
   ASSERT_FALSE(inFlight.empty());
   std::set<std::string> firstIds;
-  for (const Json& r : first) firstIds.insert(r["id"].get<std::string>());
+  for (const Json& r : kept1) firstIds.insert(r["id"].get<std::string>());
   for (const std::string& id : inFlight) EXPECT_TRUE(firstIds.contains(id)) << "unanswered: kept";
 
   // The next start sends everything that waits, the cut-off batch included.
