@@ -10,6 +10,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/data/reflect.h"
+#include "shell/analytics.h"
 
 namespace inkpaw {
 
@@ -65,7 +66,7 @@ void QW_TBI::GrantReward() {
 }
 
 void QW_TBI::LogEvent(const std::string& eventName) {
-  engine().trace().Write("analytics", {{"event", eventName}});
+  AnalyticsEventer::AddLog(eventName);
 }
 
 INK_REFLECT(QW_TBI) {

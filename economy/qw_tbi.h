@@ -38,7 +38,7 @@ class QW_TBI : public TimeBasedItem {
  private:
   // Runs this item's reward from the game's table of reward actions.
   void GrantReward();
-  // An analytics event; written to the trace as {"kind":"analytics","event":name}.
+  // An analytics event (AnalyticsEventer::AddLog), which the trace records too.
   void LogEvent(const std::string& eventName);
 };
 

@@ -24,6 +24,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/sdl/window_display.h"
+#include "platform/services/analytics_local.h"
+#include "platform/services/crash_handler.h"
 #include "platform/services/device.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/services/paths.h"
@@ -74,6 +76,8 @@ int App::Setup(const Options& options) {
     return 2;
   }
   if (!LoadSettings(options) || !OpenStore(options)) return 2;
+  // From here on a crash leaves a report in the data folder (see crash_handler.h).
+  ink::CrashHandler::Install(dataDir_);
 
   ink::Clock& clock = engine_->clock();
   if (options.now) {
@@ -121,6 +125,7 @@ bool App::OpenStore(const Options& options) {
     Fail("cannot create the data folder " + dir.string());
     return false;
   }
+  dataDir_ = dir;
   auto store = std::make_unique<ink::PrefsStore>();
   store->Open(dir / "prefs.db");  // a broken store is moved aside and the game starts empty
   engine_->SetPrefs(std::move(store));
@@ -182,6 +187,8 @@ bool App::AddSystems(const Options& options) {
   e.AddSystem<ink::UISystem>(e);  // after the input: it sees a press before the game field
   // The embedded ad network; after the UI, so a tap on an ad's close button is answered at once.
   e.AddSystem<ink::LocalAdNetwork>(e);
+  // The embedded analytics service: its outbox and the crash reports are in the data folder.
+  e.AddSystem<ink::LocalAnalytics>(e, dataDir_);
   if (player) {
     player->SetWidgetResolver([&e](const std::string& path) -> std::optional<ink::Vector2> {
       auto* ui = e.GetSystem<ink::UISystem>();
@@ -250,6 +257,7 @@ void App::Loop(const Options& options) {
     // game releases it.
     bool still = device && device->debugPaused() && !headless;
     engine_->Step(still ? 0.0 : (fixed > 0 ? fixed : real));
+    if (!options.crash.empty()) ink::CrashHandler::CrashForTest(options.crash);
     bool last = engine_->quitRequested() || (options.frames && frame >= *options.frames);
     Screenshots(options, frame, last);
     display_->Present();
@@ -267,6 +275,7 @@ void App::Shutdown() {
   engine_->Quit();
   engine_.reset();
   display_.reset();
+  ink::CrashHandler::Uninstall();
 }
 
 }  // namespace inkpaw

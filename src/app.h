@@ -43,6 +43,7 @@ class App {
 
   std::filesystem::path programPath_;
   std::filesystem::path assets_;
+  std::filesystem::path dataDir_;  // the store, the analytics outbox, crash reports
   // The engine (and its systems) goes before the display it draws on.
   std::unique_ptr<ink::Display> display_;
   std::unique_ptr<ink::Engine> engine_;

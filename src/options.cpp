@@ -110,6 +110,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (arg == "--verify-levels") {
       if (!noValue()) return fail("option --verify-levels takes no value");
       o.verifyLevels = true;
+    } else if (arg == "--crash") {
+      // A development aid for the crash reports: dies after the first frame.
+      if (!needValue() || (value != "signal" && value != "exception"))
+        return fail("option --crash needs \"signal\" or \"exception\"");
+      o.crash = std::string(value);
     } else if (arg == "--trace") {
       if (!needValue() || value.empty()) return fail("option --trace needs a file");
       o.trace = std::string(value);

@@ -31,6 +31,7 @@ struct Options {
   int width = 0, height = 0;  // window or offscreen size; 0: from the settings
   std::string level;          // a level to play at once ("Levels/Draw/Level3"); empty: the menu
   bool verifyLevels = false;  // replay every shipped level's solution and report
+  std::string crash;  // development aid, not in --help: "signal" or "exception" after frame 1
 };
 
 // Parses argv; on a wrong option returns nullopt with one line in *error.

@@ -18,7 +18,9 @@
 #include "platform/core/log.h"
 #include "platform/data/template.h"
 #include "platform/ui/button.h"
+#include "shell/analytics.h"
 #include "tests/economy/tbi_fixture.h"
+#include "tests/shell/fake_analytics.h"
 
 namespace inkpaw::test {
 namespace {
@@ -55,6 +57,8 @@ class QwTbiTest : public TimeBasedItemTestBase {
     TimeBasedItemTestBase::SetUp();
     traceFile = std::filesystem::path(::testing::TempDir()) / "qw_tbi_trace.jsonl";
     ASSERT_TRUE(engine->trace().Open(traceFile, [] { return 0; }));
+    engine->AddSystem<FakeAnalytics>();
+    Make<Analytics>("Analytics");  // the events reach the trace through it
     game = &Spawn("Flow/Game");
     mc = game->Find("MainController")->GetComponent<QW_MainController>();
     levels = game->Find("Levels")->GetComponent<QW_LevelsController>();

@@ -6,6 +6,7 @@
 // starts clean in each test.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,9 +36,11 @@
 #include "platform/physics/physics2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
+#include "platform/services/analytics_local.h"
 #include "platform/services/device.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/ui/ui.h"
+#include "shell/analytics.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 
@@ -55,6 +58,7 @@ inline void ResetGameStatics() {
   DisableAds_Main::ResetStatics();
   RewardedVideoController::ResetStatics();
   QW_HeartsController::ResetStatics();
+  Analytics::ResetStatics();
 }
 
 class GameTest : public ::testing::Test {
@@ -69,6 +73,7 @@ class GameTest : public ::testing::Test {
     engine.reset();  // before the display it draws on
     display.reset();
     ResetGameStatics();
+    if (!analyticsDir.empty()) std::filesystem::remove_all(analyticsDir);
   }
 
   // The resource root of the test; assets/resources for tests of the shipped data.
@@ -106,6 +111,12 @@ class GameTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(engine->settings().Load(INK_SOURCE_DIR "/assets/settings.json", &error)) << error;
     engine->AddSystem<ink::LocalAdNetwork>(*engine);
+    // The analytics service keeps its outbox in a folder of the test's own.
+    analyticsDir = std::filesystem::temp_directory_path() /
+                   ("inkpaw-game-analytics-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(analyticsDir);
+    engine->AddSystem<ink::LocalAnalytics>(*engine, analyticsDir);
     engine->DestroyImmediate(camera->gameObject());
     engine->DestroyImmediate(uiRoot->gameObject());
     camera = nullptr;
@@ -195,6 +206,7 @@ class GameTest : public ::testing::Test {
   ink::UISystem* ui = nullptr;
   ink::Camera* camera = nullptr;
   ink::UIRoot* uiRoot = nullptr;
+  std::filesystem::path analyticsDir;  // set by UseGameScene
 };
 
 }  // namespace inkpaw::test
