@@ -163,6 +163,9 @@ void Analytics::InitializeAnalytics() {
   DebugLog("Set user properties.");
   service_->SetUserProperty(ink::analytics_names::kSignUpMethod, ink::PlatformName());
   service_->SetSessionTimeout(kSessionTimeout);
+  // Crash reporting starts with the service, not only with the test hooks: the crash reports of
+  // earlier runs are handed on at every start.
+  service_->StartCrashReporting();
   analyticsInitialized = true;
   OnAnalyticsInit.Invoke();
 }

@@ -147,7 +147,7 @@ TEST_F(AnalyticsTest, StartUpChecksOnTheServiceThreadThenInitialisesAndRaisesOnA
   EXPECT_EQ(raisedOn, service->checkThreads()[0]);
   EXPECT_EQ(service->calls(), (std::vector<std::string>{
                                   "collection on", "property sign_up_method=" + ink::PlatformName(),
-                                  "timeout 1800000"}));
+                                  "timeout 1800000", "crash reporting"}));
   EXPECT_EQ(log.Texts(),
             (std::vector<std::string>{"Enabling data collection.", "Set user properties."}))
       << "written on the main thread at the next frame";

@@ -112,7 +112,6 @@ TEST_F(AnalyticsProgramTest, KilledWhileSendingNoEventIsLostAndNoneIsKeptTwice) 
 
   std::vector<Json> kept1 = Pending();
   EXPECT_TRUE(Names(kept1).contains("AD_Skip"));
-  EXPECT_TRUE(Names(kept1).contains("app_error")) << "the crash hooks' test error";
   std::vector<std::string> inFlight = collector.batches().at(0);
   ASSERT_FALSE(inFlight.empty());
   std::set<std::string> firstIds;
@@ -144,8 +143,9 @@ TEST_F(AnalyticsProgramTest, WithoutACollectorTheOutboxHoldsTheSessionsEvents) {
   for (const Json& r : records) {
     EXPECT_TRUE(r.contains("id") && r.contains("time") && r.contains("session")) << r.dump();
     // The shipped scene has no crash-report test hooks: a player's start raises no test error.
-    if (r["name"] == "app_error")
+    if (r["name"] == "app_error") {
       EXPECT_NE(r["params"]["message"], "Test exception please ignore!");
+    }
   }
 }
 
