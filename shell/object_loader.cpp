@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "platform/data/template.h"
@@ -26,7 +27,7 @@ void SimpleObjectLoader::Start() {
 }
 
 ink::GameObject* SimpleObjectLoader::Load() {
-  ink::Resources::TemplateLookup lookup = engine().resources().FindTemplate(path);
+  ink::Resources::TemplateLookup lookup = ink::ResourcesOf(engine()).FindTemplate(path);
   if (!lookup.tmpl) {
     ink::Log::Error("SimpleObjectLoader on \"" + gameObject().Path() +
                     "\": cannot load the object template \"" + path + "\": " + lookup.error.text());

@@ -3,6 +3,7 @@
 #include "platform/anim/tweens.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "platform/data/template.h"
@@ -42,7 +43,7 @@ bool SimpleAnimationAdder::CreateWindow() {
     ink::Log::Error(where + ": templateParent is not set");
     return false;
   }
-  ink::Resources::TemplateLookup found = engine().resources().FindTemplate(templatePath);
+  ink::Resources::TemplateLookup found = ink::ResourcesOf(engine()).FindTemplate(templatePath);
   if (!found.tmpl) {
     ink::Log::Error(where + ": no window template at \"" + templatePath + "\"");
     return false;

@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "platform/data/template.h"
@@ -250,7 +251,7 @@ ink::GameObject* QW_DrawController::CreateFrom(const std::string& path,
                                                std::shared_ptr<const ink::Template>& cache,
                                                ink::GameObject* parent) {
   if (!cache) {
-    ink::Resources::TemplateLookup lookup = engine().resources().FindTemplate(path);
+    ink::Resources::TemplateLookup lookup = ink::ResourcesOf(engine()).FindTemplate(path);
     if (!lookup.tmpl) {
       ink::Log::Error("QW_DrawController on \"" + gameObject().Path() + "\": no template \"" +
                       path + "\" (" + lookup.error.text() + ")");

@@ -14,6 +14,7 @@
 #include "game/mechanisms/touch_input.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/data/settings.h"
@@ -48,38 +49,38 @@ std::string LevelLabelText(const ink::Engine& engine, int number) {
 
 std::shared_ptr<const ink::Template> ResourcesLoader::LoadTemplate(ink::Engine& engine,
                                                                    std::string_view path) {
-  return engine.resources().LoadTemplate(path);
+  return ink::ResourcesOf(engine).LoadTemplate(path);
 }
 
 std::shared_ptr<const ink::Material> ResourcesLoader::LoadMaterial(ink::Engine& engine,
                                                                    std::string_view path) {
-  return engine.resources().Load<ink::Material>(path);
+  return ink::ResourcesOf(engine).Load<ink::Material>(path);
 }
 
 std::shared_ptr<const ink::Sprite> ResourcesLoader::LoadSprite(ink::Engine& engine,
                                                                std::string_view path) {
-  return engine.resources().Load<ink::Sprite>(path);
+  return ink::ResourcesOf(engine).Load<ink::Sprite>(path);
 }
 
 ink::Resources::TemplateLookup ResourcesLoader::FindTemplate(ink::Engine& engine,
                                                              std::string_view path) {
-  return engine.resources().FindTemplate(path);
+  return ink::ResourcesOf(engine).FindTemplate(path);
 }
 
 // ---- QW_Mode --------------------------------------------------------------------------------
 
 int QW_Mode::currentLevel() const {
-  return engine().prefs().GetInt(std::string(kCurrentLevelKey) + prefsPostfix, 1);
+  return ink::PrefsOf(engine()).GetInt(std::string(kCurrentLevelKey) + prefsPostfix, 1);
 }
 
 void QW_Mode::SetCurrentLevel(int value) {
-  engine().prefs().SetInt(std::string(kCurrentLevelKey) + prefsPostfix,
-                          ClampLevel(value, countLevels));
+  ink::PrefsOf(engine()).SetInt(std::string(kCurrentLevelKey) + prefsPostfix,
+                                ClampLevel(value, countLevels));
 }
 
 bool QW_Mode::IsCompletedWithoutSkip(int number) const {
   const std::string key = std::string(kCompletedKey) + std::to_string(number) + prefsPostfix;
-  return engine().prefs().GetInt(key, 0) == 1;
+  return ink::PrefsOf(engine()).GetInt(key, 0) == 1;
 }
 
 int QW_Mode::CountCompletedWithoutSkip() const {
@@ -284,7 +285,7 @@ void QW_LevelsController::ApplyBackground() {
 }
 
 void QW_LevelsController::Start() {
-  const std::string path = engine().settings().GetString(kStartLevelSetting);
+  const std::string path = ink::SettingsOf(engine()).GetString(kStartLevelSetting);
   if (!path.empty()) PlayLevelAtPath(path);
 }
 
@@ -382,11 +383,11 @@ INK_REFLECT(QW_LevelsController) {
 // ---- QW_TutorialController ------------------------------------------------------------------
 
 bool QW_TutorialController::isWasShown() const {
-  return engine().prefs().GetInt(kTutorialKey, 0) == 1;
+  return ink::PrefsOf(engine()).GetInt(kTutorialKey, 0) == 1;
 }
 
 void QW_TutorialController::SetIsWasShown(bool shown) {
-  engine().prefs().SetInt(kTutorialKey, shown ? 1 : 0);
+  ink::PrefsOf(engine()).SetInt(kTutorialKey, shown ? 1 : 0);
 }
 
 void QW_TutorialController::Init() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/data/engine_data.h"
+
 namespace ink {
 namespace {
 
@@ -38,7 +40,11 @@ const Texture* RenderContext::MainTexture(const Renderer& renderer) const {
 RenderSystem::RenderSystem(Engine& engine, Display& display, Options options)
     : engine_(engine),
       display_(display),
-      textures_(display.renderer(), [&engine] { return &engine.resources(); }),
+      textures_(display.renderer(),
+                [&engine]() -> Resources* {
+                  EngineData* data = EngineData::Find(engine);
+                  return data ? &data->resources() : nullptr;
+                }),
       text_(display.renderer(), std::move(options.fontPath), options.textCacheSize) {
   // Components enabled before the system existed.
   for (Renderer* r : engine_.FindObjectsOfType<Renderer>())

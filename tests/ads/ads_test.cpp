@@ -14,6 +14,7 @@
 #include "ads/mediation_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/settings.h"
 #include "tests/ads/test_ad_service.h"
 
@@ -30,8 +31,9 @@ class AdsTest : public ::testing::Test {
   void SetUp() override {
     ResetAds();
     engine = std::make_unique<ink::Engine>();
+    engine->AddSystem<ink::EngineData>(*engine);
     ads = &engine->AddSystem<TestAdService>();
-    ink::Settings& s = engine->settings();
+    ink::Settings& s = ink::SettingsOf(*engine);
     ASSERT_TRUE(s.Override("ads.serviceKey", kKey, nullptr));
     ASSERT_TRUE(s.Override("ads.bannerId", "b1", nullptr));
     ASSERT_TRUE(s.Override("ads.interstitialId", "i1", nullptr));
