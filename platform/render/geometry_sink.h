@@ -34,11 +34,15 @@ inline Color32 ToColor32(const Color& c) {
 }
 
 // A corner of a triangle: frame pixels from the top-left corner (y down), its colour, and its
-// texture coordinates over the whole texture (v down, 0 at the top row).
+// texture coordinates over the whole texture (v down, 0 at the top row). Plain floats rather than
+// Vector2, so the painter writes each vertex straight into its buffer.
 struct Vertex2D {
-  Vector2 position{0, 0};
+  struct Point {
+    float x = 0, y = 0;
+  };
+  Point position;
   Color32 color;
-  Vector2 uv{0, 0};
+  Point uv;
 };
 
 enum class BlendMode {

@@ -89,7 +89,7 @@ void Painter::SetClip(const std::optional<ScreenRect>& rect) {
 }
 
 int Painter::Vertex(const Vector2& p, Color32 c, const Vector2& uv) {
-  vertices_.push_back({{p.x, float(size_.height) - p.y}, c, uv});
+  vertices_.push_back({{p.x, float(size_.height) - p.y}, c, {uv.x, uv.y}});
   return int(vertices_.size()) - 1;
 }
 
