@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
@@ -73,7 +74,7 @@ void RewardedVideoController::Awake() {
 
   const int start = currency;
   currency = 0;
-  AddCurrency(engine().prefs().GetInt(kCurrencyKey, start), false);
+  AddCurrency(ink::PrefsOf(engine()).GetInt(kCurrencyKey, start), false);
 
   showedCurrencyValue = static_cast<float>(currency);
   OnCurrencyLabelChange.Invoke(currency);
@@ -108,7 +109,7 @@ ink::Routine RewardedVideoController::AddCurrency_WithDelay_Cor(float delay, int
 }
 
 void RewardedVideoController::SaveCurrency() {
-  engine().prefs().SetInt(kCurrencyKey, currency);
+  ink::PrefsOf(engine()).SetInt(kCurrencyKey, currency);
 }
 
 void RewardedVideoController::Update() {

@@ -13,6 +13,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/resources.h"
 #include "platform/data/scene_loader.h"
@@ -68,6 +69,7 @@ int App::Setup(const Options& options) {
     return 2;
   }
   engine_ = std::make_unique<ink::Engine>();
+  engine_->AddSystem<ink::EngineData>(*engine_);  // first: the store is saved after the others go
   if (!options.trace.empty()) MakeParent(options.trace);
   if (!options.trace.empty() && !engine_->trace().Open(options.trace, [e = engine_.get()] {
         return e->time().frameCount();
@@ -92,7 +94,7 @@ int App::Setup(const Options& options) {
 }
 
 bool App::LoadSettings(const Options& options) {
-  ink::Settings& settings = engine_->settings();
+  ink::Settings& settings = ink::SettingsOf(*engine_);
   std::string error;
   if (!settings.Load(assets_ / "settings.json", &error)) {
     Fail(error);
@@ -128,12 +130,12 @@ bool App::OpenStore(const Options& options) {
   dataDir_ = dir;
   auto store = std::make_unique<ink::PrefsStore>();
   store->Open(dir / "prefs.db");  // a broken store is moved aside and the game starts empty
-  engine_->SetPrefs(std::move(store));
+  ink::EngineData::Of(*engine_).SetPrefs(std::move(store));
   return true;
 }
 
 int App::OpenDisplay(const Options& options) {
-  const ink::Settings& settings = engine_->settings();
+  const ink::Settings& settings = ink::SettingsOf(*engine_);
   int width = options.width ? options.width : settings.GetInt("window.width", 540);
   int height = options.height ? options.height : settings.GetInt("window.height", 960);
   std::string error;
@@ -174,7 +176,8 @@ bool App::AddSystems(const Options& options) {
     player = &e.AddSystem<ink::InputScriptPlayer>(e, std::move(*script));
   }
   ink::Input& input = e.AddSystem<ink::Input>();
-  ink::Device& device = e.AddSystem<ink::Device>(e, e.settings().GetString("device.language"));
+  ink::Device& device =
+      e.AddSystem<ink::Device>(e, ink::SettingsOf(e).GetString("device.language"));
   // Headless runs draw the same random numbers every time; a window does not.
   if (!options.headless) device.Seed(std::random_device{}());
   device.SetScreenshotter([this](const std::filesystem::path& file) {
@@ -215,9 +218,10 @@ bool App::AddSystems(const Options& options) {
 bool App::OpenScene(const Options& options) {
   auto resources = std::make_unique<ink::Resources>(assets_ / "resources");
   resources->SetScenesRoot(assets_ / "scenes");
-  engine_->SetResources(std::move(resources));
-  std::string scene =
-      options.scene.empty() ? engine_->settings().GetString("startScene", "Demo") : options.scene;
+  ink::EngineData::Of(*engine_).SetResources(std::move(resources));
+  std::string scene = options.scene.empty()
+                          ? ink::SettingsOf(*engine_).GetString("startScene", "Demo")
+                          : options.scene;
   if (!ink::LoadScene(*engine_, scene)) {
     Fail("cannot open the scene \"" + scene + "\" from " + (assets_ / "scenes").string());
     return false;
@@ -244,7 +248,7 @@ void App::Loop(const Options& options) {
   using Clock = std::chrono::steady_clock;
   const bool headless = options.headless;
   const double fixed = options.fixedDt.value_or(
-      headless ? engine_->settings().GetDouble("headlessFrameStep", kHeadlessStep) : 0.0);
+      headless ? ink::SettingsOf(*engine_).GetDouble("headlessFrameStep", kHeadlessStep) : 0.0);
   ink::Input* input = engine_->GetSystem<ink::Input>();
   ink::Device* device = ink::Device::Of(*engine_);
   auto previous = Clock::now();

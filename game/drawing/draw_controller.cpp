@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "platform/data/template.h"

@@ -11,6 +11,7 @@
 #include "platform/anim/tweener.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/ui/label.h"
@@ -83,7 +84,7 @@ void QW_GameOver::MarkCompletedWithoutSkip() {
   QW_LevelsController* lc = main ? main->levelsController.get() : nullptr;
   if (!lc) return;
   const std::string postfix = main->modes ? main->modes->curModePostfix() : std::string();
-  engine().prefs().SetInt(
+  ink::PrefsOf(engine()).SetInt(
       "QW_LevelCompletedWithoutSkip_" + std::to_string(lc->currentLevel()) + postfix, 1);
 }
 

@@ -13,6 +13,7 @@
 #include "game/mechanisms/liquid.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/settings.h"
 #include "platform/data/template.h"
@@ -178,7 +179,7 @@ void QW_LevelsController::ApplyBackground() {
 }
 
 void QW_LevelsController::Start() {
-  const std::string path = engine().settings().GetString(kStartLevelSetting);
+  const std::string path = ink::SettingsOf(engine()).GetString(kStartLevelSetting);
   if (!path.empty()) PlayLevelAtPath(path);
 }
 

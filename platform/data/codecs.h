@@ -90,7 +90,7 @@ class ReadContext {
   int errorCount() const { return errorCount_; }
 
   Engine* engine() const { return engine_; }
-  Resources* resources() const;  // the engine's, or nullptr without an engine
+  Resources* resources() const;  // the engine's, or nullptr without an engine or its data
 
   // Reads a reference value. `target` is null for none; a path gives the GameObject, a recorded
   // reference the object or component recorded. False, with an error, when the value is not a

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/resources.h"
 #include "platform/data/template.h"
 
@@ -14,7 +15,7 @@ bool LoadScene(Engine& engine, std::string_view sceneName, DataErrors* errors) {
     ReportDataError(errors, DataError{"", "", "bad scene name " + Quote(sceneName) + ": " + why});
     return false;
   }
-  const std::filesystem::path& root = engine.resources().scenesRoot();
+  const std::filesystem::path& root = ResourcesOf(engine).scenesRoot();
   std::string text;
   if (root.empty() || !ReadFile(root / file, text)) {
     ReportDataError(errors, DataError{"", "", "scene " + Quote(sceneName) + " not found"});

@@ -16,6 +16,7 @@
 #include "game/level/level_delta_time.h"
 #include "game/level/touch_input.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "tests/game/game_fixture.h"
 
@@ -46,7 +47,7 @@ class FlowTest : public GameTest {
     return o ? o->GetComponent<T>() : nullptr;
   }
   ink::GameObject* Object(const std::string& path) const { return game->Find(path); }
-  ink::PrefsStore& prefs() { return engine->prefs(); }
+  ink::PrefsStore& prefs() { return ink::PrefsOf(*engine); }
 
   // Starts a mode as its start button does.
   void StartMode(int index) {

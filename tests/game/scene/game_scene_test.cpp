@@ -15,6 +15,7 @@
 #include "game/level/level.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
@@ -132,7 +133,7 @@ TEST_F(GameSceneTest, AddMoneyFliesTheCoinsInAndPaysThemLater) {
   EXPECT_EQ(coins->currency, 0);
   Frame(4);
   EXPECT_EQ(coins->currency, 50);
-  EXPECT_EQ(engine->prefs().GetInt("shopcurrency", -1), 50);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt("shopcurrency", -1), 50);
   Frame(40);  // the counter has run up and the fly-in has closed itself
   EXPECT_EQ(Text("UI Root/Start And Game Window/Coin Counter/Amount"), "50");
   EXPECT_FALSE(Active("UI Root/RewardFlyIn"));
@@ -150,7 +151,7 @@ TEST_F(GameSceneTest, SettingsWindowOpensTogglesAndCloses) {
 
   TapWidget(sound);
   EXPECT_FALSE(GameSettings::isSoundOn);
-  EXPECT_EQ(engine->prefs().GetInt("GameSettings_isSoundOn", 1), 0);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt("GameSettings_isSoundOn", 1), 0);
   EXPECT_EQ(toggle->sprite->path, "Textures/UI/ToggleOff");
   EXPECT_TRUE(GameSettings::isMusicOn);  // the other rows are left alone
 
