@@ -449,6 +449,9 @@ void QW_DrawController::ActivateCollider() {
   for (const auto& segment : boxColliders)
     if (ink::GameObject* object = segment.get()) object->SetParent(&root, true);
   coll->GenerateGeometry();
+  // The multiplier makes a drawn body heavy once: it applies to the automatic mass of all the
+  // body's segments, also when earlier strokes were welded into it (whose mass is already set).
+  rb->useAutoMass = true;
   const float automatic = rb->currentMass();
   rb->useAutoMass = false;
   rb->mass = automatic * massMultiplier;

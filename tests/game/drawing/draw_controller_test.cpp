@@ -121,7 +121,7 @@ TEST_F(DrawControllerTest, TheStrokeThatSpendsTheLastInkBecomesSolidAndStartsPhy
   EXPECT_EQ(Curves().size(), 1u) << "drawing stays off for the rest of the level";
 }
 
-TEST_F(DrawControllerTest, CrossingStrokesWeldAndTheEarlierStrokesMassIsMultipliedAgain) {
+TEST_F(DrawControllerTest, CrossingStrokesWeldIntoOneBodyMadeHeavyOnce) {
   Load();
   Line({-1, 1}, {1, 1}, 8);
   ink::GameObject* first = Curves().at(0);
@@ -138,7 +138,14 @@ TEST_F(DrawControllerTest, CrossingStrokesWeldAndTheEarlierStrokesMassIsMultipli
   EXPECT_EQ(Composite(first)->members().size(), 12u) << "one composite holds both strokes";
   for (ink::BoxCollider2D* box : first->GetComponentsInChildren<ink::BoxCollider2D>())
     EXPECT_EQ(box->attachedRigidbody(), Body(first));
-  EXPECT_NEAR(Body(first)->mass, firstMass * 80, firstMass * 1e-4);
+  // Twelve segments where there were eight: heavier than the first stroke, by its share of
+  // ink, not another 80 times.
+  const float welded = Body(first)->mass;
+  EXPECT_GT(welded, firstMass * 1.3f);
+  EXPECT_LT(welded, firstMass * 1.7f);
+  Body(first)->useAutoMass = true;
+  EXPECT_NEAR(welded, Body(first)->currentMass() * draw->massMultiplier, welded * 1e-4);
+  Body(first)->useAutoMass = false;
 
   // One body: the segments keep their places relative to each other as it falls.
   const ink::Vector3 offset =
@@ -149,6 +156,29 @@ TEST_F(DrawControllerTest, CrossingStrokesWeldAndTheEarlierStrokesMassIsMultipli
       first->child(10)->transform().position() - first->child(0)->transform().position();
   EXPECT_NEAR(glm::length(fallen), glm::length(offset), 1e-3);
   EXPECT_LT(first->transform().position().y, 0.5f);
+}
+
+// However many strokes are welded in, the body's mass stays the multiplier times its automatic
+// mass: finite, and never clamped by the physics.
+TEST_F(DrawControllerTest, TwentyWeldsKeepTheMassFinite) {
+  Load();
+  draw->maxDistance = 100;
+  draw->ResetDraw();
+  Line({-2, 1}, {2, 1}, 16);
+  ink::GameObject* first = Curves().at(0);
+  const float single = Body(first)->mass;
+  ink::LogCapture log;
+  for (int i = 0; i < 20; ++i) {
+    const float x = -1.9f + 0.19f * static_cast<float>(i);
+    Line({x, 1.2f}, {x, 0.8f}, 2);
+  }
+  const float mass = Body(first)->mass;
+  EXPECT_TRUE(std::isfinite(mass));
+  EXPECT_GT(mass, single);
+  EXPECT_LT(mass, single * 3);
+  Body(first)->useAutoMass = true;
+  EXPECT_NEAR(mass, Body(first)->currentMass() * draw->massMultiplier, mass * 1e-4);
+  EXPECT_FALSE(log.ContainsPart("mass must be"));
 }
 
 TEST_F(DrawControllerTest, StrokesThatDoNotCrossStayApart) {
