@@ -351,6 +351,49 @@ TEST_F(DrawControllerTest, AMissingTemplateIsReportedAndDrawsNothing) {
   EXPECT_EQ(draw->curDistance, draw->maxDistance);
 }
 
+// The finger's last place ends the stroke, also when it moved in the frame it lifted: what the
+// player drew is what stays. A lift beyond an obstacle adds nothing across it.
+TEST_F(DrawControllerTest, AStrokeEndsWhereTheFingerLifted) {
+  Load();
+  Press({-1, 1});
+  Drag({-0.5f, 1});
+  Move(At({0.3f, 1.2f}));
+  Up(At({0.3f, 1.2f}));
+  Frame();
+  ASSERT_EQ(Curves().size(), 1u);
+  ASSERT_EQ(draw->curPoints.size(), 3u);
+  EXPECT_NEAR(draw->curPoints.back().x, 0.3f, 1e-3);
+  EXPECT_NEAR(draw->curPoints.back().y, 1.2f, 1e-3);
+  EXPECT_EQ(SegmentCount(Curves()[0]), 2u);
+  EXPECT_NEAR(draw->curDistance, draw->maxDistance - 0.5f - std::hypot(0.8f, 0.2f), 1e-3);
+
+  Press({0.5f, 0});  // the wall spans x 1.2..1.8
+  Drag({1, 0});
+  Move(At({2.1f, 0}));
+  Up(At({2.1f, 0}));
+  Frame();
+  EXPECT_NEAR(draw->curPoints.back().x, 1, 1e-3) << "nothing is added through the wall";
+  EXPECT_FALSE(draw->grayLine->activeSelf());
+}
+
+// Obstacles are what a stroke would hit once solid: a trigger (a home's doorway) neither stops
+// the pen nor keeps a stroke from starting inside it.
+TEST_F(DrawControllerTest, TriggersAreNoObstacles) {
+  Load();
+  ink::GameObject& doorway = engine->CreateObject("Doorway", &level->gameObject());
+  doorway.transform().SetPosition({0, 1, 0});
+  auto& sensor = doorway.AddComponent<ink::BoxCollider2D>();
+  sensor.size = {1, 1};
+  sensor.isTrigger = true;
+  Frame();
+  Line({0, 1}, {1.0f, 1}, 5);
+  ASSERT_EQ(Curves().size(), 1u);
+  EXPECT_EQ(draw->curPoints.size(), 6u);
+  EXPECT_EQ(SegmentCount(Curves()[0]), 5u);
+  Line({-1, 1.2f}, {0.2f, 1.2f}, 6);
+  EXPECT_EQ(draw->curPoints.size(), 7u);
+}
+
 TEST(DrawSegmentAngle, TurnsTheBoxAlongTheStretch) {
   struct Case {
     ink::Vector2 a, b;
