@@ -158,7 +158,7 @@ TEST_F(HeartsTest, AClockTurnedBackNeverMakesTheCountdownLongerThanOnePeriod) {
   EXPECT_GT(hearts->currentTimer(), hearts->timeToPlusHeart - 1);
   ASSERT_TRUE(hearts->isTimerEnabled);
 
-  Seconds(100);
+  Seconds(1);
   engine->Pause(true);
   engine->clock().Advance(-3600);
   engine->Pause(false);
