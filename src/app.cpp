@@ -2,14 +2,18 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "game/flow/levels_controller.h"
+#include "game/flow/modes.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -41,6 +45,23 @@ constexpr double kHeadlessStep = 1.0 / 30.0;
 void MakeParent(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+}
+
+// Whether `file` can be written: its folder is made and the file opened for appending; a file
+// made only for the check is removed again. Otherwise `why` says what stopped it.
+bool CanWrite(const std::filesystem::path& file, std::string& why) {
+  MakeParent(file);
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(file, ec);
+  errno = 0;
+  std::FILE* f = std::fopen(file.c_str(), "ab");
+  if (!f) {
+    why = errno ? std::strerror(errno) : "cannot be opened";
+    return false;
+  }
+  std::fclose(f);
+  if (!existed) std::filesystem::remove(file, ec);
+  return true;
 }
 }  // namespace
 
@@ -77,7 +98,7 @@ int App::Setup(const Options& options) {
     Fail("cannot write the trace file " + options.trace.string());
     return 2;
   }
-  if (!LoadSettings(options) || !OpenStore(options)) return 2;
+  if (!CheckOutputs(options) || !LoadSettings(options) || !OpenStore(options)) return 2;
   // From here on a crash leaves a report in the data folder (see crash_handler.h).
   ink::CrashHandler::Install(dataDir_);
 
@@ -90,7 +111,43 @@ int App::Setup(const Options& options) {
   }
   if (int status = OpenDisplay(options)) return status;
   if (!AddSystems(options)) return 2;
-  return OpenScene(options) ? 0 : 2;
+  if (!OpenScene(options)) return 2;
+  return CheckStartLevel(options) ? 0 : 2;
+}
+
+// --level names a level of one of the scene's modes; anything else is a wrong option value.
+bool App::CheckStartLevel(const Options& options) {
+  if (options.level.empty()) return true;
+  const auto controllers = engine_->FindObjectsOfType<QW_LevelsController>(true);
+  if (controllers.empty()) {
+    Fail("option --level: the scene has no levels to play (--level needs the game scene)");
+    return false;
+  }
+  const QW_LevelsController& levels = *controllers.front();
+  if (levels.FindLevelAtPath(options.level)) return true;
+  Fail("option --level: no mode has the level \"" + options.level + "\" (the levels are " +
+       levels.DescribeLevels() + ")");
+  return false;
+}
+
+// The recording and the screenshots are written along the way or at the end; a place they cannot
+// go is found now, before anything else is touched.
+bool App::CheckOutputs(const Options& options) {
+  std::string why;
+  if (!options.record.empty() && !CanWrite(options.record, why)) {
+    Fail("cannot write the input recording " + options.record.string() + " (" + why + ")");
+    return false;
+  }
+  if (!options.screenshot.empty() && !CanWrite(options.screenshot, why)) {
+    Fail("cannot write the screenshot file " + options.screenshot.string() + " (" + why + ")");
+    return false;
+  }
+  if (options.screenshotEvery > 0 &&
+      !CanWrite(options.screenshotDir / ".inkpaw-write-check", why)) {
+    Fail("cannot write screenshots into " + options.screenshotDir.string() + " (" + why + ")");
+    return false;
+  }
+  return true;
 }
 
 bool App::LoadSettings(const Options& options) {

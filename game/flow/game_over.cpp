@@ -64,8 +64,13 @@ void QW_GameOver::GameOver(bool win, GameOverType reported, float delay) {
   if (QW_Level* level = main->level()) level->OnGameOver();
 
   if (!win) {
-    if (QW_HeartsController* hearts = main->heartsController.get())
-      hearts->SetCountHearts(hearts->countHearts() - 1);
+    bool heartTaken = false;
+    if (QW_HeartsController* hearts = main->heartsController.get()) {
+      const int before = hearts->countHearts();
+      hearts->SetCountHearts(before - 1);
+      heartTaken = hearts->countHearts() < before;
+    }
+    for (const auto& part : heartLostUI) SetActiveIf(part, heartTaken);
     _endRoutine = StartCoroutine(Lose_Cor(delay));
     return;
   }
@@ -189,6 +194,7 @@ INK_REFLECT(QW_GameOver) {
       .Field("gameOverTweens", &QW_GameOver::gameOverTweens)
       .Field("rewardLabel", &QW_GameOver::rewardLabel)
       .Field("rewardLabel_2", &QW_GameOver::rewardLabel_2)
+      .Field("heartLostUI", &QW_GameOver::heartLostUI)
       .Field("rewardAdsMultiplier", &QW_GameOver::rewardAdsMultiplier)
       .Field("curReward", &QW_GameOver::curReward)
       .Field("isWin", &QW_GameOver::isWin)

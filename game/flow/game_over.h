@@ -41,6 +41,9 @@ class QW_GameOver : public ink::Component {
   std::vector<ink::Ref<ink::Tweener>> gameOverTweens;
   ink::Ref<ink::Label> rewardLabel;    // the plain reward
   ink::Ref<ink::Label> rewardLabel_2;  // the multiplied reward
+  // Parts of the lose window that tell of a heart taken (the "-1"); shown only when the loss took
+  // one, so a loss at no hearts left shows none.
+  std::vector<ink::Ref<ink::GameObject>> heartLostUI;
   int rewardAdsMultiplier = 4;
   int curReward = 0;  // the reward of the last win
   bool isWin = false;

@@ -96,7 +96,9 @@ void QW_HeartsController::CatchUp() {
   currentDate = now;
   oldDate = left;
 
-  const float timer = static_cast<float>(currentTimer() - elapsed);
+  // A clock turned back gives a negative time away; the countdown still never holds more than
+  // one period.
+  const float timer = std::min(static_cast<float>(currentTimer() - elapsed), timeToPlusHeart);
   SetCurrentTimer(timer);
   if (timer > 0) return;
 

@@ -7,7 +7,11 @@
 // last saved batch whole and loses at most the batch that was still pending.
 //
 // A file that cannot be read as a store is never deleted: Open() moves it aside
-// ("<name>.broken-<YYYYmmdd-HHMMSS>") and starts an empty store. Errors are logged, never thrown.
+// ("<name>.broken-<YYYYmmdd-HHMMSS>") and starts an empty store. A row that holds no value of its
+// type (a text where a number belongs, a NULL) costs only that key: it is reported, a copy of the
+// file as it was is kept ("<name>.before-repair-<YYYYmmdd-HHMMSS>") and the row is taken out; the
+// other keys load. A file that can be read but not written (a read-only folder) is read, and
+// changes then stay in memory. Errors are logged, never thrown.
 // Not thread-safe: the engine owns the store and uses it from the main thread.
 
 #include <cstddef>
@@ -34,8 +38,10 @@ class PrefsStore {
   // Opens or creates the store at `file` (creating its folder) and reads every key into memory,
   // replacing what the store held before (a previously opened file is saved and closed first).
   // Returns true when the file opened cleanly. Returns false, with one error line, when the file
-  // was unreadable and moved aside (an empty store takes its place), or when no file could be
-  // opened at all (the store then keeps working in memory only).
+  // was unreadable and moved aside (an empty store takes its place), when it can be read but not
+  // written (its keys load, changes stay in memory), or when no file could be opened at all (the
+  // store then keeps working in memory only); also false, with one error line per key, when rows
+  // were left out.
   bool Open(const std::filesystem::path& file);
 
   // A key holding another type, or no value, reads as the default.

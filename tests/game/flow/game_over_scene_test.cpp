@@ -137,5 +137,31 @@ TEST_F(GameOverSceneTest, ALossShowsTheHeartsLeftOffersAHeartAndRetries) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+// The lose window tells of the heart a loss took: "-1" and the cracked heart after a loss with
+// hearts left, neither after a loss at no hearts (nothing was taken).
+TEST_F(GameOverSceneTest, TheLoseWindowShowsMinusOneOnlyWhenAHeartWasTaken) {
+  const std::string heart = std::string(kLose) + "/Card/Broken Heart";
+  struct Case {
+    int hearts;
+    bool taken;
+  };
+  for (const Case c : {Case{1, true}, Case{0, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.hearts);
+    mc->heartsController->SetCountHearts(c.hearts);
+    if (mc->state != State::Game) PlayPuzzleLevel();
+    mc->gameOver->GameOver(false, GameOverType::Lose_Death, 2);
+    Seconds(2.5);
+    ASSERT_TRUE(Active(kLose));
+    EXPECT_EQ(Active(heart + "/Minus"), c.taken);
+    EXPECT_EQ(Active(heart + "/Crack"), c.taken);
+    Shot("lose_window_" + std::to_string(c.hearts) + "_hearts.png");
+    // Retried without the interstitial the retry button would show over the next window.
+    engine->Find(kLose)->SetActive(false);
+    mc->levelsController->ResetLevel();
+    ASSERT_EQ(mc->state, State::Game);
+  }
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace inkpaw::test
