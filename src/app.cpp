@@ -243,7 +243,9 @@ bool App::AddSystems(const Options& options) {
   });
   e.AddSystem<ink::AudioSystem>(e);
   e.AddSystem<ink::Physics2D>(e);
-  e.AddSystem<ink::RenderSystem>(e, *display_);
+  ink::RenderSystem& render = e.AddSystem<ink::RenderSystem>(e, *display_);
+  // Headless, a frame is drawn only when its pixels are used: a screenshot is due.
+  if (options.headless) render.SetDrawOnDemand(true);
   e.AddSystem<ink::UISystem>(e);  // after the input: it sees a press before the game field
   // The embedded ad network; after the UI, so a tap on an ad's close button is answered at once.
   e.AddSystem<ink::LocalAdNetwork>(e);
