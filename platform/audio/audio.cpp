@@ -57,6 +57,12 @@ void AudioSystem::OpenDevice() {
     Log::Warning(std::string("no sound: audio cannot start (") + SDL_GetError() + ")");
     return;
   }
+  // SDL's silent driver plays nothing: no device on it, and so no device thread to wait for
+  // when the game ends (closing one waits for it to drain two buffers).
+  if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string(driver) == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;

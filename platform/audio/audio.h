@@ -1,8 +1,9 @@
 #pragma once
 // Sound: AudioSystem owns the output device and the mixer; AudioSource components play clips.
 //
-// The device is opened as float32 stereo at 44100 Hz (SDL_AUDIODRIVER=dummy works). When no
-// device can be opened, one warning is logged and everything goes on silently: sources still run
+// The device is opened as float32 stereo at 44100 Hz. On SDL's silent driver
+// (SDL_AUDIODRIVER=dummy) none is opened, as there is nothing to hear. When no device can be
+// opened, one warning is logged and everything goes on silently: sources still run
 // on the game clock, so isPlaying and time behave the same with or without sound. Positions move
 // with the unscaled frame time at the start of each frame (AudioSystem::BeginFrame).
 //
