@@ -2,7 +2,9 @@
 // --verify-levels: every shipped level that has a recorded solution is played three times by
 // child runs of this program, each headless from an empty store: with its solution (it must be
 // won), with no input and with the solution cut before its last stroke (neither may be won).
-// One line per level, then "N passed, M failed".
+// One line per level, then "N passed, M failed". The children run side by side, as many as there
+// are processors; they draw nothing and each stops once its level is over (--until-game-over),
+// so the check's time follows the levels' play time rather than a fixed length.
 
 #include <filesystem>
 #include <iosfwd>

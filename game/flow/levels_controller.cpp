@@ -167,9 +167,9 @@ bool QW_LevelsController::BuildLevel(const std::string& path) {
   level = built;
   const double ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  engine().trace().Write("level", {{"event", std::string("built")},
-                                   {"path", path},
-                                   {"ms", std::round(ms * 1000) / 1000}});
+  engine().trace().Write(
+      "level",
+      {{"event", std::string("built")}, {"path", path}, {"ms", std::round(ms * 1000) / 1000}});
   return true;
 }
 

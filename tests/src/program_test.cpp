@@ -102,15 +102,23 @@ TEST_F(ProgramTest, FramesNotDrawnPlayTheSameGame) {
   const fs::path solution = fs::path("assets/resources") / (level + ".solution.jsonl");
   auto run = [&](const std::string& name, bool everyFrame) {
     const fs::path out = dir_ / name;
-    std::vector<std::string> args = {"--headless",      "--frames",
-                                     "290",             "--size",
-                                     "180x320",         "--level",
-                                     level,             "--input",
-                                     solution.string(), "--data-dir",
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     "290",
+                                     "--size",
+                                     "180x320",
+                                     "--level",
+                                     level,
+                                     "--input",
+                                     solution.string(),
+                                     "--data-dir",
                                      (out / "data").string(),
-                                     "--now",           "2026-12-23T10:00:00",
-                                     "--trace",         (out / "trace.jsonl").string(),
-                                     "--screenshot",    (out / "last.png").string()};
+                                     "--now",
+                                     "2026-12-23T10:00:00",
+                                     "--trace",
+                                     (out / "trace.jsonl").string(),
+                                     "--screenshot",
+                                     (out / "last.png").string()};
     if (everyFrame) args.insert(args.end(), {"--screenshot-every", "1", (out / "shots").string()});
     return RunProgram(args);
   };
@@ -122,6 +130,42 @@ TEST_F(ProgramTest, FramesNotDrawnPlayTheSameGame) {
   EXPECT_EQ(WithoutBuildTimes(drawn), WithoutBuildTimes(ReadAll(dir_ / "not-drawn/trace.jsonl")));
   EXPECT_TRUE(ReadAll(dir_ / "drawn/last.png") == ReadAll(dir_ / "not-drawn/last.png"))
       << "the last frames differ";
+}
+
+// --until-game-over ends a run in the frame its level is over, once the input has played out;
+// without it the run goes on (the level is taken down after its win window).
+TEST_F(ProgramTest, UntilGameOverStopsWhenTheLevelIsOver) {
+  auto frames = [&](const std::string& name, bool untilGameOver) {
+    const fs::path out = dir_ / name;
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     "400",
+                                     "--size",
+                                     "180x320",
+                                     "--level",
+                                     "Levels/Draw/Level10",
+                                     "--input",
+                                     "assets/resources/Levels/Draw/Level10.solution.jsonl",
+                                     "--data-dir",
+                                     (out / "data").string(),
+                                     "--trace",
+                                     (out / "trace.jsonl").string()};
+    if (untilGameOver) args.push_back("--until-game-over");
+    EXPECT_EQ(RunProgram(args), 0);
+    int64_t last = 0, over = -1;
+    for (const nlohmann::json& j : inkpaw::test::ReadTrace(out / "trace.jsonl")) {
+      last = std::max<int64_t>(last, j.value("frame", int64_t(0)));
+      if (j.value("kind", "") == "game_over" && j.value("accepted", false) && over < 0)
+        over = j.value("frame", int64_t(0));
+    }
+    return std::make_pair(over, last);
+  };
+  const auto [wonAt, last] = frames("until", true);
+  ASSERT_GT(wonAt, 0) << "the solution did not end the level";
+  EXPECT_EQ(last, wonAt);
+  const auto [wonToo, lastToo] = frames("on", false);
+  EXPECT_EQ(wonToo, wonAt);
+  EXPECT_GT(lastToo, wonAt);
 }
 
 }  // namespace
