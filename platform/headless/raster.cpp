@@ -752,12 +752,44 @@ struct TexturedSpan {
   }
 };
 
+// Draws as `Span` does, noting the columns of each row.
+template <class Span>
+struct RecordedSpan {
+  Span span;
+  ScaledImages::Recording* recording;
+  void Row(uint32_t* row, int x, int n) {
+    span.Row(row, x, n);
+    recording->Note(x, n);
+  }
+  void NextRow() {
+    span.NextRow();
+    recording->NextRow();
+  }
+};
+
+ScaledImages::Key KeyOf(std::span<const SDL_Vertex* const> corners, const ArgbView& image,
+                        uint32_t tint, Rasterizer::Filter filter, const SDL_Rect& clip) {
+  ScaledImages::Key key;
+  key.image = image.id;
+  key.tint = tint;
+  key.filter = int(filter);
+  key.clip = clip;
+  for (size_t k = 0; k < 4; ++k) {
+    const SDL_Vertex& c = *corners[k];
+    key.corners[k][0] = c.position.x, key.corners[k][1] = c.position.y;
+    key.corners[k][2] = c.tex_coord.x, key.corners[k][3] = c.tex_coord.y;
+  }
+  return key;
+}
+
 }  // namespace
 
 // ---- the rasteriser ------------------------------------------------------------------------
 
 void Rasterizer::SetTarget(const ArgbImage& target) {
   target_ = target;
+  clearPending_ = false;
+  scaled_.Clear();
   covered_.Resize(target.height);
   SetClip(nullptr);
 }
@@ -768,9 +800,24 @@ void Rasterizer::SetClip(const SDL_Rect* clip) {
 }
 
 void Rasterizer::Clear(SDL_Color color) {
-  const uint32_t argb = Argb(color);
+  ClearLater(color);
+  ClearNow();
+}
+
+void Rasterizer::ClearLater(SDL_Color color) {
+  clearPending_ = true;
+  clearArgb_ = Argb(color);
+}
+
+void Rasterizer::Finish() {
+  ClearNow();
+}
+
+void Rasterizer::ClearNow() {
+  if (!clearPending_) return;
+  clearPending_ = false;
   for (int y = 0; y < target_.height; ++y)
-    loops_->fill(target_.pixels + size_t(y) * size_t(target_.stride), target_.width, argb);
+    loops_->fill(target_.pixels + size_t(y) * size_t(target_.stride), target_.width, clearArgb_);
 }
 
 const SDL_Vertex* Rasterizer::Batch::Corner(size_t i) const {
@@ -884,6 +931,8 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   }
   const bool blend = mode == Mode::Blend;
   if (blend && clear) return true;  // invisible
+  // An image over four corners may be a kept one that covers the whole target (see below).
+  if (!(texture && count == 4)) ClearNow();
   Polygon t;
   const bool many = count > 3;
   switch (t.SetupOf<kN>(corners, bounds_)) {
@@ -895,8 +944,8 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
       break;
   }
   auto walk = [&](auto span) { Walk<kCover>(target_, t, covered_, span); };
-  // Opaque colours blend as a copy.
-  const bool copy = !blend || (!texture && opaque);
+  // Opaque colours blend as a copy, and so do opaque images under an opaque tint.
+  const bool copy = !blend || (opaque && (!texture || texture->opaque));
   if (!texture && !flat && !copy && rgbFlat) {
     auto alphas = [&](int k) { return double(t.v[k]->color.a); };
     const Plane alpha(t, alphas);
@@ -930,19 +979,43 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   // An image drawn texel for pixel would only be blurred by a smooth filter: SDL too copies
   // such images as they are.
   constexpr int64_t kOne = int64_t(1) << kFixBits;
+  // A large image that overwrites a rectangle, drawn just as before (a background): a copy of
+  // what that draw wrote.
+  const bool keep = kCover == Cover::None && copy && flat && count == 4 && texture->id != 0 &&
+                    t.x1 - t.x0 >= ScaledImages::kMinSide && t.y1 - t.y0 >= ScaledImages::kMinSide;
+  ScaledImages::Key key;
+  if (keep) {
+    key = KeyOf(corners, *texture, Argb(first), filter, bounds_);
+    if (const SDL_Rect* kept = scaled_.Find(key)) {
+      if (kept->x == 0 && kept->y == 0 && kept->w == target_.width && kept->h == target_.height)
+        clearPending_ = false;  // every pixel is written over
+      ClearNow();
+      scaled_.Paste(key, target_.pixels, target_.stride);
+      return true;
+    }
+  }
+  ClearNow();
   if (std::abs(u.dx - kOne) <= 1 && std::abs(u.dy) <= 1 && std::abs(v.dx) <= 1 &&
       std::abs(v.dy - kOne) <= 1)
     filter = Filter::Nearest;
+  ScaledImages::Recording recording(t.y0);
+  auto walkTextured = [&](auto span) {
+    if (keep) {
+      walk(RecordedSpan<decltype(span)>{span, &recording});
+    } else {
+      walk(span);
+    }
+  };
   auto draw = [&](auto sample) {
     using Sample = decltype(sample);
     if (flat && copy) {
-      walk(TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first, loops_});
+      walkTextured(TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first, loops_});
     } else if (flat) {
-      walk(TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first, loops_});
+      walkTextured(TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first, loops_});
     } else if (copy) {
-      walk(TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first, loops_});
+      walkTextured(TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first, loops_});
     } else {
-      walk(TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first, loops_});
+      walkTextured(TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first, loops_});
     }
   };
   if (filter == Filter::Linear) {
@@ -950,6 +1023,8 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   } else {
     draw(NearestSample(texture));
   }
+  if (keep && recording.whole())
+    scaled_.Keep(key, recording.rect(), target_.pixels, target_.stride);
   return true;
 }
 

@@ -154,7 +154,7 @@ void RenderSystem::DrawFrame() {
 
   for (const OverlayEntry& o : overlays_) o.overlay->DrawOverlay(*this, painter_);
   painter_.SetClip(std::nullopt);
-  painter_.Flush();
+  painter_.End();
   stats_.cameras = int(cameraOrder_.size());
   stats_.drawCalls = painter_.stats().drawCalls;
   stats_.triangles = painter_.stats().triangles;
