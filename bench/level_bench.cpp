@@ -6,7 +6,8 @@
 //                                   the replay starts over when it nears its end
 //   BM_LevelDraw/height:H           drawing alone, of the same frame again (the replay held at
 //                                   frame 200: strokes, the hero, the weight, lava, the UI)
-//   BM_LevelAllocations/drawn:D     allocations in 100 steady frames (150 to 250) of the replay
+//   BM_LevelAllocations/drawn:D     allocations in 100 steady frames of the replay (170 to 270:
+//                                   its lines drawn, the world running, the hero walking)
 //   BM_StrokeDraw/points:N          drawing the same frame with one stroke of N points more (a
 //                                   spiral made through the draw controller) than without
 //   BM_LevelBuild/<level>           the build of each shipped level, as its "level built" trace
@@ -152,10 +153,10 @@ void BM_LevelAllocations(benchmark::State& state) {
     state.PauseTiming();
     Replay replay(kLevel, true, 960);
     if (!replay.ok()) return state.SkipWithError("the level did not start");
-    replay.FramesTo(150, drawn);
+    replay.FramesTo(170, drawn);
     state.ResumeTiming();
     ink::AllocationCount count;
-    replay.FramesTo(250, drawn);
+    replay.FramesTo(270, drawn);
     allocations += count.value();
   }
   state.counters["allocs/100 frames"] = double(allocations) / double(state.iterations());
