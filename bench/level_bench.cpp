@@ -203,7 +203,7 @@ void BM_StrokeDraw(benchmark::State& state) {
   replay.FramesTo(10, false);
   auto drawTime = [&](int repeats) {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) replay.Draw();
+    for (int i = 0; i < repeats; ++i) replay.DrawAgain();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
            repeats;
   };
