@@ -8,7 +8,9 @@
 // with the unscaled frame time at the start of each frame (AudioSystem::BeginFrame).
 //
 // The device callback runs on its own thread; every change to the mixer from the game holds the
-// device lock (the one lock in the platform).
+// device lock. A clip loaded from a file is decoded on a thread of the audio system's own as it
+// first plays with a device open (it is silent until then; nothing waits for it), and never
+// without a device, where no sample is heard.
 
 #include <cstdint>
 #include <memory>
@@ -57,11 +59,13 @@ class AudioSystem : public EngineSystem {
 
  private:
   class Lock;
+  class Decoder;
   void OpenDevice();
 
   const Engine& engine_;
   Mixer mixer_{kSampleRate};
-  uint32_t device_ = 0;  // the open output device; 0: none
+  uint32_t device_ = 0;               // the open output device; 0: none
+  std::unique_ptr<Decoder> decoder_;  // started with the first clip to decode
 };
 
 // Plays clips from a scene object. The fields are read every frame (LateUpdate), so changing
