@@ -5,6 +5,7 @@
 #include "ads/ads_manager.h"
 #include "game/flow/hearts.h"
 #include "game/flow/levels_controller.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/main_controller.h"
 #include "game/flow/modes.h"
 #include "game/level/level.h"
@@ -139,8 +140,13 @@ void QW_GameOver::NextLevel() {
   HideWindows();
   if (isNeedOpenWindowWithLevels) {
     isNeedOpenWindowWithLevels = false;
-    // After a mode's last level: the start menu, whose mode buttons lead on.
-    main->SetState(State::StartMenu);
+    // After a mode's last level: the list of its levels, any of which can be played again.
+    if (QW_ListOfLevels* list = main->listOfLevels.get()) {
+      list->BtnOpenWindow();
+    } else {
+      ink::Log::Error("listOfLevels == null");
+      main->SetState(State::StartMenu);
+    }
   } else {
     main->SetState(State::LoadLevel);
   }
