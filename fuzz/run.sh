@@ -41,7 +41,8 @@ for seeds in "$here"/corpus/*/; do
   else
     failed=$((failed + 1))
     echo "fuzz: $name: FAULT after ${runs:-?} inputs (status $status); its log:"
-    grep -v '^#[0-9]' "$log" | tail -n 40
+    grep -E 'ERROR|SUMMARY|Test unit written| in (ink|inkpaw)::|LLVMFuzzerTestOneInput' "$log" |
+      head -n 30
     echo "fuzz: $name: the input is in $findings (replay: $program FILE)"
   fi
 done

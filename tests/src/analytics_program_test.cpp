@@ -192,6 +192,7 @@ TEST_P(CrashProgramTest, ACrashWritesAReportAndTheNextStartHandsItOnOnce) {
   EXPECT_FALSE(fs::exists(reports[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CrashProgramTest, ::testing::Values("signal", "exception"));
+INSTANTIATE_TEST_SUITE_P(Kinds, CrashProgramTest, ::testing::Values("signal", "exception"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
