@@ -424,12 +424,7 @@ TEST_F(TemplateTest, BrokenPartsAreSkippedAndTheRestIsBuilt) {
   ASSERT_NE(missing, nullptr);
   GameObject* ghost = missing->Find("Ghost");
   ASSERT_NE(ghost, nullptr);
-  EXPECT_TRUE(ghost->components().empty(),
-              // "Broken/Syntax" is named Syntax.
-              [](const ::testing::TestParamInfo<BrokenCase>& info) {
-                const std::string path = info.param.path;
-                return path.substr(path.rfind('/') + 1);
-              });
+  EXPECT_TRUE(ghost->components().empty());
   EXPECT_EQ(ghost->transform().localPosition(), Vector3(1, 2, 3));
   EXPECT_NE(missing->Find("Next"), nullptr);
 
