@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <system_error>
@@ -35,6 +37,20 @@ std::optional<Json> ParseLine(const std::string& line) {
   Json j = Json::parse(line, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   return j;
+}
+
+// A field of a line read from a file: a value of another type reads as the default.
+double NumberField(const Json& j, const char* key, double def) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<double>() : def;
+}
+std::string TextField(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+bool FlagField(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_boolean() && it->get<bool>();
 }
 
 double EventTime(const Json& j) {
@@ -67,7 +83,12 @@ bool LevelOrder(const std::string& a, const std::string& b) {
   auto split = [](const std::string& s) {
     size_t digits = s.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(s[digits - 1]))) --digits;
-    long number = digits < s.size() ? std::stol(s.substr(digits)) : -1;
+    long number = -1;
+    if (digits < s.size()) {
+      // A number no long holds sorts last.
+      const auto [end, error] = std::from_chars(s.data() + digits, s.data() + s.size(), number);
+      if (error != std::errc()) number = std::numeric_limits<long>::max();
+    }
     return std::make_pair(s.substr(0, digits), number);
   };
   return split(a) < split(b);
@@ -134,14 +155,15 @@ LevelRun ReadLevelRun(const fs::path& trace) {
   for (std::string line; std::getline(in, line);) {
     auto j = ParseLine(line);
     if (!j) continue;
-    const std::string kind = j->value("kind", "");
-    if (kind == "game_over" && !run.ended && j->value("accepted", false)) {
+    const std::string kind = TextField(*j, "kind");
+    if (kind == "game_over" && !run.ended && FlagField(*j, "accepted")) {
       run.ended = true;
-      run.won = j->value("isWin", false);
-      run.type = j->value("type", "");
-      run.frame = j->value("frame", 0LL);
+      run.won = FlagField(*j, "isWin");
+      run.type = TextField(*j, "type");
+      const auto frame = j->find("frame");
+      run.frame = frame != j->end() && frame->is_number_integer() ? frame->get<long long>() : 0;
     } else if (kind == "stroke") {
-      run.ink += j->value("ink", 0.0);
+      run.ink += NumberField(*j, "ink", 0);
     }
   }
   return run;
@@ -161,7 +183,7 @@ double ScriptLength(const std::vector<std::string>& lines) {
     if (!j) continue;
     double t = EventTime(*j);
     if (auto drag = j->find("drag"); drag != j->end() && drag->is_object())
-      t += drag->value("duration", 0.0);
+      t += NumberField(*drag, "duration", 0);
     end = std::max(end, t);
   }
   return end;

@@ -39,6 +39,22 @@ inline int RunProgram(std::vector<std::string> args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Starts build/inkpaw with `args` without waiting for it (its standard output goes nowhere); its
+// pid, or -1.
+inline pid_t SpawnProgram(std::vector<std::string> args) {
+  args.insert(args.begin(), INK_PROGRAM);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, INK_PROGRAM, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
 inline std::string ReadAll(const fs::path& file);
 
 // As RunProgram, with what the program wrote to its standard error in `errors`.

@@ -28,6 +28,8 @@ TEST(VerifyLevelsTest, CuttingASolutionDropsItsLastStrokeAndWhatFollows) {
   EXPECT_DOUBLE_EQ(ScriptLength({solution[3]}), 1.5);  // a drag lasts its duration
   EXPECT_DOUBLE_EQ(ScriptLength({R"({"frame":60,"up":[1,1]})"}), 2.0);
   EXPECT_DOUBLE_EQ(ScriptLength({"not json"}), 0.0);
+  // A value of another type counts as absent.
+  EXPECT_DOUBLE_EQ(ScriptLength({R"({"t":1.0,"drag":{"duration":"long"}})"}), 1.0);
 }
 
 TEST_F(ProgramTest, ARunIsReadFromItsFirstAcceptedGameOverAndItsStrokes) {
@@ -42,6 +44,10 @@ TEST_F(ProgramTest, ARunIsReadFromItsFirstAcceptedGameOverAndItsStrokes) {
          "\n"
       << R"({"frame":41,"kind":"game_over","isWin":false,"type":"Lose_Death","accepted":true})"
          "\n"
+      << R"({"frame":50,"kind":"stroke","ink":"much"})"
+         "\n"
+      << R"({"frame":51,"kind":7,"accepted":"yes"})"
+         "\n"
       << "broken line\n";
   LevelRun run = ReadLevelRun(dir_ / "trace.jsonl");
   EXPECT_TRUE(run.ended);
@@ -53,15 +59,17 @@ TEST_F(ProgramTest, ARunIsReadFromItsFirstAcceptedGameOverAndItsStrokes) {
 }
 
 TEST_F(ProgramTest, LevelsWithSolutionsAreFoundInModeAndNumberOrder) {
-  for (const char* name : {"Draw/Level10", "Draw/Level2", "Draw/Level1", "Puzzle/Level1"}) {
+  for (const char* name : {"Draw/Level10", "Draw/Level99999999999999999999", "Draw/Level2",
+                           "Draw/Level1", "Puzzle/Level1"}) {
     fs::create_directories((dir_ / "Levels" / name).parent_path());
     std::ofstream(dir_ / "Levels" / (std::string(name) + ".json")) << "{}";
     std::ofstream(dir_ / "Levels" / (std::string(name) + kSolutionSuffix)) << "";
   }
   std::ofstream(dir_ / "Levels/Draw/Level3.json") << "{}";  // no solution
-  EXPECT_EQ(LevelsWithSolutions(dir_),
-            (std::vector<std::string>{"Levels/Draw/Level1", "Levels/Draw/Level2",
-                                      "Levels/Draw/Level10", "Levels/Puzzle/Level1"}));
+  EXPECT_EQ(
+      LevelsWithSolutions(dir_),
+      (std::vector<std::string>{"Levels/Draw/Level1", "Levels/Draw/Level2", "Levels/Draw/Level10",
+                                "Levels/Draw/Level99999999999999999999", "Levels/Puzzle/Level1"}));
   EXPECT_TRUE(LevelsWithSolutions(dir_ / "nowhere").empty());
 }
 
