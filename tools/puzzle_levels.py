@@ -167,7 +167,7 @@ class Level:
             f.write('\n')
         with open(os.path.join(ROOT, self.name + '.solution.jsonl'), 'w') as f:
             if self.order:
-                f.write(json.dumps({'verify': {'order': True}}) + '\n')
+                f.write('# verify: order\n')
             for t, target in self.taps:
                 f.write(json.dumps({'t': t, 'tap': {'object': self.name + '/' + target}}) + '\n')
 
@@ -285,7 +285,7 @@ def level4(L):
     L.home(1.7, -3.0)
     L.order = True
     L.tap(1.0, weight)
-    L.tap(3.0, L.pin('Door', -1.1, -2.38, length=1.2, angle=90))
+    L.tap(4.5, L.pin('Door', -1.1, -2.38, length=1.2, angle=90))
 
 
 # ---- lifts --------------------------------------------------------------------------------
@@ -339,7 +339,7 @@ def level7(L):
     L.home(1.85, 0.5)
     L.order = True
     L.tap(1.0, weight)
-    L.tap(3.0, L.lift('Lift1', -1.425, -2.6, width=1.55, travel=3.05, speed=0.35))
+    L.tap(6.0, L.lift('Lift1', -1.425, -2.6, width=1.55, travel=3.05, speed=0.35))
 
 
 # ---- bombs --------------------------------------------------------------------------------
@@ -373,34 +373,32 @@ def level9(L):
     L.block('Ground', -2.5, 2.5, -3.0)
     L.wall('Edge Left', -2.35, -3.0, -1.0)
     L.wall('Edge Right', 2.35, -3.0, -1.0)
-    for i, x in enumerate([0.2, 0.66]):
+    for i, x in enumerate([0.5, 0.96]):
         name = 'Spikes%d' % (i + 1)
         L.piece('Pieces/Hazards/SpikeBox', name, x, -2.78, **{'components+': [
             {'type': 'QW_BombTarget', 'onBombDestroy': [
                 {'target': name, 'component': 'QW_Spike_Box', 'method': 'DestroyByBomb'}]}]})
-    L.hero(-1.9, -2.95)
-    L.home(1.75, -3.0)
-    L.tap(0.8, bomb_cup(L, 'Cup', 0.43, 1.4))
+    L.hero(-2.1, -2.95)
+    L.home(1.85, -3.0)
+    L.tap(0.3, bomb_cup(L, 'Cup', 0.73, 0.6))
 
 
 @level
 def level10(L):
-    # The pad throws the bomb over the wall to the dog; then the door.
-    L.block('Ground Left', -2.5, 0.4, -3.0)
-    L.block('Pit', 0.4, 1.2, -3.5, grass=False)
-    L.block('Ground Right', 1.2, 2.5, -3.0)
-    L.wall('Edge Left', -2.35, -3.0, 2.4)
+    # The bomb would stay on the shelf; the pad throws it to the dog. Then the door.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.0)
     L.wall('Edge Right', 2.35, -3.0, -1.0)
-    L.shelf('Pad Shelf', -2.5, -0.6, 0.0)
-    L.piece('Pieces/Blocks/Jumper', 'Jumper', -1.2, 0.25, rotation=-35, overrides={':QW_Jumper.force': 260})
-    L.wall('Screen', -0.3, -1.2, 1.4)
-    L.dog('Dog', 0.8, -3.45, 'Left')
+    L.shelf('Pad Shelf', -0.75, 0.35, -0.7)
+    L.piece('Pieces/Blocks/Jumper', 'Jumper', -0.2, -0.45, rotation=-35,
+            overrides={':QW_Jumper.force': 90})
+    L.dog('Dog', 1.6, -2.95, 'Left', speed=0.7)
     L.hero(-1.9, -2.95)
-    L.home(1.8, -3.0)
-    bomb = bomb_cup(L, 'Cup', -1.35, 1.6)
+    L.home(1.75, -3.0)
+    bomb = bomb_cup(L, 'Cup', -0.25, 0.9)
     L.order = True
     L.tap(1.0, bomb)
-    L.tap(4.0, L.pin('Door', 0.0, -2.38, length=1.2, angle=90))
+    L.tap(5.5, L.pin('Door', -1.0, -2.38, length=1.2, angle=90))
 
 
 # ---- keys and chests ----------------------------------------------------------------------
@@ -427,22 +425,22 @@ def level11(L):
 
 @level
 def level12(L):
-    # The key would fall into the lava: water first, then the key, then the door.
-    L.block('Ground Left', -2.5, -1.3, -3.0)
-    L.block('Dip', -1.3, 0.2, -3.25, grass=False)
-    L.block('Ground Right', 0.2, 2.5, -3.0)
-    L.wall('Edge Left', -2.35, -3.0, -1.0)
-    L.wall('Edge Right', 2.35, -3.0, -1.0)
-    L.piece('Pieces/Hazards/Lava', 'Puddle', -0.55, -3.25)
-    L.piece('Pieces/Mechanisms/Chest', 'Chest', 0.9, -2.5)
-    L.hero(-2.05, -2.95)
-    L.home(1.8, -3.0)
-    water = container(L, 'Water Cup', -0.05, 1.3, 'Water', layers=2, width=0.8, pin_name='Water Pin')
-    key = key_cup(L, 'Cup', -1.05, -0.2)
-    L.order = True
-    L.tap(1.0, water)
+    # The key would fall into the lava: first slide the bridge over it, then the key, then the
+    # door.
+    L.block('Ground Left', -2.5, -1.0, -2.4)
+    L.block('Pit', -1.0, 0.2, -3.0, grass=False)
+    L.block('Ground Right', 0.2, 2.5, -2.4)
+    L.wall('Edge Left', -2.35, -2.4, -0.6)
+    L.wall('Edge Right', 2.35, -2.4, -0.6)
+    L.piece('Pieces/Hazards/Lava', 'Lava', -0.4, -3.0)
+    L.piece('Pieces/Mechanisms/Chest', 'Chest', 1.5, -1.9)
+    L.hero(-2.0, -2.35)
+    L.home(2.0, -2.4)
+    bridge = L.lift('Bridge', 0.8, -2.5, width=1.15, travel=1.2, angle=90, speed=0.6)
+    key = key_cup(L, 'Cup', -0.4, 0.3)
+    L.tap(1.0, bridge)
     L.tap(3.5, key)
-    L.tap(6.5, L.pin('Door', -1.6, -2.38, length=1.2, angle=90))
+    L.tap(6.0, L.pin('Door', -1.3, -1.78, length=1.2, angle=90))
 
 
 # ---- teleports ----------------------------------------------------------------------------
@@ -472,7 +470,8 @@ def level14(L):
     L.piece('Pieces/Mechanisms/Chest', 'Chest', 0.4, -2.5)
     L.shelf('Ring Shelf', 0.9, 2.5, 0.4)
     L.piece('Pieces/Mechanisms/TeleportViolet', 'Violet A', 1.7, 0.4)
-    L.piece('Pieces/Mechanisms/TeleportViolet', 'Violet B', -1.0, -1.9, rotation=180)
+    L.piece('Pieces/Mechanisms/TeleportViolet', 'Violet B', -1.0, -1.1, rotation=180)
+    L.wall('Ring Shelf Edge', 2.35, 0.4, 1.6)
     L.hero(-1.9, -2.95)
     L.home(1.6, -3.0)
     L.tap(1.0, key_cup(L, 'Cup', 1.7, 2.0))
@@ -480,25 +479,24 @@ def level14(L):
 
 @level
 def level15(L):
-    # A spiked disk guards the top; the bomb goes through the rings to it, then the lift.
-    L.block('Ground', -2.5, 2.5, -3.0)
-    L.wall('Edge Left', -2.35, -3.0, 2.4)
-    L.wall('Shaft Wall', -0.5, -3.0, 0.2)
-    L.shelf('Ledge', -0.6, 2.5, 0.5)
-    L.wall('Edge Right', 2.35, 0.5, 2.4)
-    disk = 'Disk'
-    L.piece('Pieces/Hazards/SpikeCircle', disk, 0.55, 1.15, rotation=90, overrides={
+    # A spiked disk guards the road home; the ring catches the bomb before it falls on the hero
+    # and drops it on the disk. Then the lift.
+    L.block('Ground', -2.5, 2.5, -2.6)
+    L.wall('Edge Right', 2.35, -2.6, 2.4)
+    L.wall('Shaft Wall', 0.5, -2.6, 0.2)
+    L.shelf('Ledge', -2.5, 0.6, 0.5)
+    L.wall('Edge Left', -2.35, 0.5, 2.4)
+    L.piece('Pieces/Hazards/SpikeCircle', 'Disk', -0.6, 0.95, rotation=90, overrides={
         'Disk:QW_Spike_Circle.speedMove': 0.6,
-        'Disk:QW_Spike_Circle.startTweenFactor': 0.5},
-        **{'children+': []})
-    L.piece('Pieces/Mechanisms/Teleport', 'Blue A', -1.45, 1.7)
-    L.piece('Pieces/Mechanisms/Teleport', 'Blue B', 0.55, 2.75, rotation=180)
-    L.hero(-1.45, -2.85)
-    L.home(1.7, 0.5)
-    bomb = bomb_cup(L, 'Cup', -1.45, 2.4)
+        'Disk:QW_Spike_Circle.startTweenFactor': 0.5})
+    L.piece('Pieces/Mechanisms/Teleport', 'Blue A', 1.43, 1.3)
+    L.piece('Pieces/Mechanisms/Teleport', 'Blue B', -0.6, 2.4, rotation=180)
+    L.hero(1.43, -2.45, 'Left')
+    L.home(-1.8, 0.5)
+    bomb = bomb_cup(L, 'Cup', 1.43, 2.15)
     L.order = True
     L.tap(1.0, bomb)
-    L.tap(3.5, L.lift('Lift1', -1.425, -3.0, width=1.55, travel=3.5, speed=0.35))
+    L.tap(7.0, L.lift('Lift1', 1.425, -2.6, width=1.55, travel=3.05, speed=0.35))
 
 
 def main(argv):
