@@ -339,7 +339,7 @@ def level7(L):
     L.home(1.85, 0.5)
     L.order = True
     L.tap(1.0, weight)
-    L.tap(6.0, L.lift('Lift1', -1.425, -2.6, width=1.55, travel=3.05, speed=0.35))
+    L.tap(8.5, L.lift('Lift1', -1.425, -2.6, width=1.55, travel=3.05, speed=0.35))
 
 
 # ---- bombs --------------------------------------------------------------------------------
@@ -486,8 +486,8 @@ def level15(L):
     L.wall('Shaft Wall', 0.5, -2.6, 0.2)
     L.shelf('Ledge', -2.5, 0.6, 0.5)
     L.wall('Edge Left', -2.35, 0.5, 2.4)
-    L.piece('Pieces/Hazards/SpikeCircle', 'Disk', -0.6, 0.95, rotation=90, overrides={
-        'Disk:QW_Spike_Circle.speedMove': 0.6,
+    L.piece('Pieces/Hazards/SpikeCircle', 'Disk', -0.75, 0.8, overrides={
+        'Disk:QW_Spike_Circle.speedMove': 0.5,
         'Disk:QW_Spike_Circle.startTweenFactor': 0.5})
     L.piece('Pieces/Mechanisms/Teleport', 'Blue A', 1.43, 1.3)
     L.piece('Pieces/Mechanisms/Teleport', 'Blue B', -0.6, 2.4, rotation=180)
