@@ -98,7 +98,8 @@ class Level:
                           overrides={':QW_Mover.state': 'Move' + direction})
 
     def dog(self, name, x, y, direction='Left', speed=None):
-        o = {':QW_Mover.state': 'Move' + direction}
+        """A dog walking to the `direction` ('Left' or 'Right'), or standing ('Stay')."""
+        o = {':QW_Mover.state': direction if direction == 'Stay' else 'Move' + direction}
         if speed is not None:
             o[':QW_Mover.moveSpeed'] = speed
         return self.piece('Characters/Dog', name, x, y, overrides=o)
@@ -131,6 +132,9 @@ class Level:
             extra['children+'] = [{'template': 'Pieces/Hints/Hand', 'name': 'Hint',
                                    'position': r3([hx + 0.05, -0.42, -0.05]),
                                    'rotation': [0, 0, -angle]}]
+        a = math.radians(angle)
+        reach = length / 2 + 0.26
+        check_target(self, name, x + math.cos(a) * reach, y + math.sin(a) * reach)
         self.piece('Pieces/Mechanisms/Pin', name, x, y, rotation=angle, overrides=o, **extra)
         return name + '/Bar/Handle'
 
@@ -150,6 +154,8 @@ class Level:
         if dependences:
             o['Platform:QW_Lift.dependences'] = [self.moving_part(d) for d in dependences]
         self.kinds[name] = 'lift'
+        check_target(self, name, x, y - 0.34)
+        check_target(self, name, x + ex, y + ey - 0.34)
         self.piece('Pieces/Mechanisms/Lift', name, x, y, overrides=o)
         return name + '/Platform/Button'
 
@@ -173,6 +179,15 @@ class Level:
 
 
 OUT = OUTLINE
+# Where a tap target must be: inside the screen's width with a margin, above the ad banner and
+# below the top bar.
+TARGET_X, TARGET_Y = (-2.2, 2.2), (-3.3, 2.5)
+
+
+def check_target(level, name, x, y):
+    if not (TARGET_X[0] <= x <= TARGET_X[1] and TARGET_Y[0] <= y <= TARGET_Y[1]):
+        raise SystemExit('%s: the tap target of %s at (%.2f, %.2f) is off the play field'
+                         % (level.name, name, x, y))
 
 
 def pin_bar_shapes(length):
@@ -232,25 +247,30 @@ def edges(L, y0=-3.0, y1=3.0):
 
 @level
 def level1(L):
-    # The hero is shut in at the top; the pin is the door. The hand shows the first tap.
+    # The hero is shut in at the top; the pin is the door. Out of it the hero walks down the
+    # shelves to the home. The hand shows the first tap.
     L.block('Ground', -2.5, 2.5, -3.0)
-    L.shelf('Top Floor', -2.5, 0.45, 0.9)
-    L.wall('Edge Left', -2.35, 0.9, 2.2)
-    L.wall('Edge Right', 2.35, -3.0, -0.6)
-    L.hero(-1.6, 0.95)
-    L.home(1.4, -3.0)
-    L.tap(1.0, L.pin('Pin1', 0.15, 1.52, length=1.2, angle=90, hint=True))
+    L.wall('Low Edge', -2.35, -3.0, -1.6)
+    L.shelf('Top Floor', -2.5, 0.3, 0.5)
+    L.wall('Top Edge', -2.35, 0.5, 1.9)
+    L.shelf('Middle Shelf', 0.55, 1.8, -1.2)
+    L.wall('Middle Edge', 1.7, -1.2, -0.2)
+    L.hero(-1.6, 0.55)
+    L.home(-1.3, -3.0)
+    L.tap(1.0, L.pin('Pin1', 0.1, 1.12, length=1.2, angle=90, hint=True))
 
 
 @level
 def level2(L):
-    # Two pins: one is the door, the other holds lava over the road home.
+    # Two pins: one is the door of the hero's shelf, the other holds lava over the road home.
     L.block('Ground', -2.5, 2.5, -3.0)
-    edges(L, -3.0, -1.2)
-    L.hero(-1.8, -2.95)
+    L.shelf('Hero Shelf', -2.5, -0.9, 0.6)
+    L.wall('Top Edge', -2.35, 0.6, 2.0)
+    edges(L, -3.0, -1.4)
+    L.hero(-1.9, 0.65)
     L.home(1.6, -3.0)
-    container(L, 'Lava Cup', 0.75, -0.6, 'Lava', pin_name='Lava Pin')
-    L.tap(1.0, L.pin('Door', -0.9, -2.38, length=1.2, angle=90))
+    container(L, 'Lava Cup', 0.9, -0.9, 'Lava', pin_name='Lava Pin')
+    L.tap(1.0, L.pin('Door', -1.15, 1.22, length=1.2, angle=90))
 
 
 @level
@@ -259,14 +279,16 @@ def level3(L):
     L.block('Ground Left', -2.5, -0.75, -3.0)
     L.block('Dip', -0.75, 0.75, -3.25, grass=False)
     L.block('Ground Right', 0.75, 2.5, -3.0)
-    edges(L, -3.0, -1.2)
+    edges(L, -3.0, -1.4)
+    L.shelf('Hero Shelf', -2.5, -1.3, -0.4)
+    L.wall('Top Edge', -2.35, -0.4, 1.0)
     L.piece('Pieces/Hazards/Lava', 'Puddle', 0, -3.25)
-    L.hero(-1.9, -2.95)
+    L.hero(-2.0, -0.35)
     L.home(1.7, -3.0)
-    water = container(L, 'Water Cup', 0, -0.2, 'Water', layers=2, pin_name='Water Pin')
+    water = container(L, 'Water Cup', 0, 0.9, 'Water', layers=2, pin_name='Water Pin')
     L.order = True
     L.tap(1.0, water)
-    L.tap(3.5, L.pin('Door', -1.1, -2.38, length=1.2, angle=90))
+    L.tap(3.5, L.pin('Door', -1.5, 0.22, length=1.2, angle=90))
 
 
 @level
@@ -275,17 +297,19 @@ def level4(L):
     L.block('Ground Left', -2.5, -0.4, -3.0)
     L.block('Pit', -0.4, 0.4, -3.5, grass=False)
     L.block('Ground Right', 0.4, 2.5, -3.0)
-    edges(L, -3.0, -1.2)
+    edges(L, -3.0, -1.4)
+    L.shelf('Hero Shelf', -2.5, -1.2, -0.6)
+    L.wall('Top Edge', -2.35, -0.6, 0.8)
     L.dog('Dog', 0, -3.45, 'Left')
-    L.shelf('Weight Shelf Left', -0.9, -0.45, -0.1)
-    L.shelf('Weight Shelf Right', 0.45, 0.9, -0.1)
-    L.piece('Pieces/Hazards/Weight', 'Weight', 0, 0.02)
-    weight = L.pin('Weight Pin', -0.05, -0.18, length=1.0, angle=0, travel=1.1)
-    L.hero(-1.9, -2.95)
+    L.shelf('Weight Shelf Left', -0.9, -0.45, 1.4)
+    L.shelf('Weight Shelf Right', 0.45, 0.9, 1.4)
+    L.piece('Pieces/Hazards/Weight', 'Weight', 0, 1.52)
+    weight = L.pin('Weight Pin', -0.05, 1.32, length=1.0, angle=0, travel=1.1)
+    L.hero(-2.0, -0.55)
     L.home(1.7, -3.0)
     L.order = True
     L.tap(1.0, weight)
-    L.tap(4.5, L.pin('Door', -1.1, -2.38, length=1.2, angle=90))
+    L.tap(4.5, L.pin('Door', -1.4, 0.02, length=1.2, angle=90))
 
 
 # ---- lifts --------------------------------------------------------------------------------
@@ -314,7 +338,7 @@ def level6(L):
     L.wall('Ledge Edge', -2.35, 0.6, 2.2)
     L.hero(-1.9, -2.05)
     L.home(-1.5, 0.6)
-    door = L.pin('Door', -0.6, -1.48, length=1.2, angle=90)
+    door = L.pin('Door', -0.6, -1.48, length=1.2, angle=90, travel=0.9)
     L.order = True
     L.tap(1.0, door)
     L.tap(4.5, L.lift('Lift1', 1.175, -2.55, width=2.1, travel=3.05, speed=0.3, dependences=['Door']))
@@ -356,23 +380,25 @@ def bomb_cup(L, name, cx, y, pull=0):
 def level8(L):
     # The dog paces by the home; drop the bomb in its way, then open the door.
     L.block('Ground', -2.5, 2.5, -3.0)
-    L.wall('Edge Left', -2.35, -3.0, -1.0)
-    L.wall('Edge Right', 2.35, -3.0, -1.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, -1.4)
+    L.shelf('Hero Shelf', -2.5, -1.25, 0.4)
+    L.wall('Top Edge', -2.35, 0.4, 1.8)
     L.dog('Dog', 1.6, -2.95, 'Left', speed=0.7)
-    L.hero(-1.9, -2.95)
+    L.hero(-2.0, 0.45)
     L.home(1.75, -3.0)
-    bomb = bomb_cup(L, 'Cup', 0.5, 0.6)
+    bomb = bomb_cup(L, 'Cup', 0.6, 1.3)
     L.order = True
     L.tap(1.0, bomb)
-    L.tap(5.0, L.pin('Door', -1.0, -2.38, length=1.2, angle=90))
+    L.tap(5.0, L.pin('Door', -1.45, 1.02, length=1.2, angle=90))
 
 
 @level
 def level9(L):
     # Spikes on the road; the bomb clears them before the hero gets there.
     L.block('Ground', -2.5, 2.5, -3.0)
-    L.wall('Edge Left', -2.35, -3.0, -1.0)
-    L.wall('Edge Right', 2.35, -3.0, -1.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, -1.4)
     for i, x in enumerate([0.5, 0.96]):
         name = 'Spikes%d' % (i + 1)
         L.piece('Pieces/Hazards/SpikeBox', name, x, -2.78, **{'components+': [
@@ -380,25 +406,26 @@ def level9(L):
                 {'target': name, 'component': 'QW_Spike_Box', 'method': 'DestroyByBomb'}]}]})
     L.hero(-2.1, -2.95)
     L.home(1.85, -3.0)
-    L.tap(0.3, bomb_cup(L, 'Cup', 0.73, 0.6))
+    L.tap(0.3, bomb_cup(L, 'Cup', 0.73, 1.5))
 
 
 @level
 def level10(L):
-    # The bomb would stay on the shelf; the pad throws it to the dog. Then the door.
+    # Spikes on the road again, but the bomb would stay on its shelf: the pad throws it there.
     L.block('Ground', -2.5, 2.5, -3.0)
-    L.wall('Edge Left', -2.35, -3.0, -1.0)
-    L.wall('Edge Right', 2.35, -3.0, -1.0)
-    L.shelf('Pad Shelf', -0.75, 0.35, -0.7)
-    L.piece('Pieces/Blocks/Jumper', 'Jumper', -0.2, -0.45, rotation=-35,
-            overrides={':QW_Jumper.force': 90})
-    L.dog('Dog', 1.6, -2.95, 'Left', speed=0.7)
-    L.hero(-1.9, -2.95)
-    L.home(1.75, -3.0)
-    bomb = bomb_cup(L, 'Cup', -0.25, 0.9)
-    L.order = True
-    L.tap(1.0, bomb)
-    L.tap(5.5, L.pin('Door', -1.0, -2.38, length=1.2, angle=90))
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 1.0)
+    for i, x in enumerate([0.5, 0.96]):
+        name = 'Spikes%d' % (i + 1)
+        L.piece('Pieces/Hazards/SpikeBox', name, x, -2.78, **{'components+': [
+            {'type': 'QW_BombTarget', 'onBombDestroy': [
+                {'target': name, 'component': 'QW_Spike_Box', 'method': 'DestroyByBomb'}]}]})
+    L.shelf('Pad Shelf', -1.65, -0.55, -0.6)
+    L.piece('Pieces/Blocks/Jumper', 'Jumper', -1.1, -0.38, rotation=-35,
+            overrides={':QW_Jumper.force': 55})
+    L.hero(-2.2, -2.95)
+    L.home(1.85, -3.0)
+    L.tap(0.3, bomb_cup(L, 'Cup', -1.15, 0.6))
 
 
 # ---- keys and chests ----------------------------------------------------------------------
@@ -415,12 +442,12 @@ def key_cup(L, name, cx, y, pull=0):
 def level11(L):
     # The hero paces in front of a locked gate; the key is up in a cup.
     L.block('Ground', -2.5, 2.5, -3.0)
-    L.wall('Edge Left', -2.35, -3.0, -1.0)
-    L.wall('Edge Right', 2.35, -3.0, -1.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, -1.4)
     L.piece('Pieces/Mechanisms/Chest', 'Chest', 0.6, -2.5)
     L.hero(-1.9, -2.95)
     L.home(1.7, -3.0)
-    L.tap(1.0, key_cup(L, 'Cup', -0.9, 0.6))
+    L.tap(1.0, key_cup(L, 'Cup', -0.9, 1.4))
 
 
 @level
@@ -474,7 +501,7 @@ def level14(L):
     L.wall('Ring Shelf Edge', 2.35, 0.4, 1.6)
     L.hero(-1.9, -2.95)
     L.home(1.6, -3.0)
-    L.tap(1.0, key_cup(L, 'Cup', 1.7, 2.0))
+    L.tap(1.0, key_cup(L, 'Cup', 1.7, 2.0, pull=180))
 
 
 @level
@@ -493,10 +520,31 @@ def level15(L):
     L.piece('Pieces/Mechanisms/Teleport', 'Blue B', -0.6, 2.4, rotation=180)
     L.hero(1.43, -2.45, 'Left')
     L.home(-1.8, 0.5)
-    bomb = bomb_cup(L, 'Cup', 1.43, 2.15)
+    bomb = bomb_cup(L, 'Cup', 1.43, 2.15, pull=180)
     L.order = True
     L.tap(1.0, bomb)
     L.tap(7.0, L.lift('Lift1', 1.425, -2.6, width=1.55, travel=3.05, speed=0.35))
+
+
+# ---- mixes --------------------------------------------------------------------------------
+
+@level
+def level16(L):
+    # The fire gun shoots the first one it sees, once: send the dog down before the hero.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Right', 2.35, -3.0, -1.4)
+    L.piece('Pieces/FireGunRight', 'Fire Gun', -2.1, -2.75)
+    L.shelf('Hero Shelf', -2.5, -0.9, 0.0)
+    L.wall('Top Edge', -2.35, 0.0, 1.4)
+    L.hero(-2.0, 0.05)
+    L.home(1.8, -3.0)
+    L.wall('Kennel Left', 0.0, -0.57, 0.4)
+    L.wall('Kennel Right', 1.3, -0.57, 0.4)
+    L.dog('Dog', 0.65, -0.5, 'Left')
+    dog = L.pin('Kennel Pin', 0.55, -0.6, length=1.5, angle=0, travel=1.8)
+    L.order = True
+    L.tap(1.0, dog)
+    L.tap(3.5, L.pin('Door', -1.15, 0.62, length=1.2, angle=90))
 
 
 def main(argv):

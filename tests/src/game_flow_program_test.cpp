@@ -94,8 +94,8 @@ TEST_F(GameFlowProgramTest, PuzzleLevelOneIsWonByTappingItsPinAndItsWinPaysCoins
   // which walks home; the win window's Continue pays 50 coins and builds level 2.
   ASSERT_EQ(Play({Tap(0.5, std::string(kStartMenu) + "Puzzle Mode/Start"),
                   R"({"t":1.5,"tap":{"object":"Level1/Pin1/Bar/Handle"}})",
-                  Tap(9.5, "UI Root/Win Window/Card/Continue")},
-                 360, "puzzle"),
+                  Tap(14.0, "UI Root/Win Window/Card/Continue")},
+                 500, "puzzle"),
             0);
   bool won = false;
   int coins = -1;
