@@ -103,6 +103,27 @@ class PiecesTest : public GameTest {
 constexpr ink::Color kRed{1, 0, 0, 1};
 constexpr ink::Color kGreen{0, 1, 0, 1};
 
+// ---- the templates ---------------------------------------------------------------------------
+
+TEST_F(PiecesTest, CharactersAndStrokesGoThroughTeleportsAndCharactersAreBombTargets) {
+  for (const char* path :
+       {"Characters/Player", "Characters/Dog", "Characters/GirlCat", "Characters/Cat"}) {
+    ink::GameObject& o = Piece(path, {0, 0});
+    auto* item = o.GetComponent<QW_TeleportingItem>();
+    ASSERT_TRUE(item) << path;
+    ASSERT_EQ(item->onTeleported.entries().size(), 1u) << path;
+    EXPECT_EQ(item->onTeleported.entries()[0].method, "OnTeleported") << path;
+    auto* target = o.GetComponent<QW_BombTarget_Character>();
+    ASSERT_TRUE(target) << path;
+    EXPECT_EQ(target->character.get(), o.GetComponent<QW_Character>()) << path;
+  }
+  EXPECT_TRUE(Piece("Drawing/Curve", {0, 2}).GetComponent<QW_TeleportingItem>());
+  for (const char* path : {"Pieces/Mechanisms/Bomb", "Pieces/Mechanisms/Key"})
+    EXPECT_TRUE(Piece(path, {1, 2}).GetComponent<QW_TeleportingItem>()) << path;
+  ink::GameObject& disk = Piece("Pieces/Hazards/SpikeCircle", {0, -2});
+  EXPECT_TRUE(disk.Find("Disk")->GetComponent<QW_BombTarget>()) << "a bomb breaks a spiked disk";
+}
+
 // ---- pins and lifts ------------------------------------------------------------------------
 
 TEST_F(PiecesTest, APulledPinSlidesOutAlongItsTrackAndLetsGoAtOnce) {
