@@ -21,6 +21,7 @@ OUTLINE = '#2B2145'
 GROUND, GRASS, GRASS_LIGHT = '#B8A6DC', '#9ED9A6', '#CDEFD2'
 SHELF, SHELF_LIGHT = '#9FD8CB', '#C6EBE2'
 BOTTOM = -4.6  # the ground's blocks reach below the screen
+EDGE = 2.45  # the screen's half width: ground and shelves stop at it
 
 
 def r3(v):
@@ -39,12 +40,16 @@ class Level:
     # ---- ground ---------------------------------------------------------------------------
     def block(self, name, x0, x1, top, bottom=BOTTOM, grass=True):
         """A block of ground from x0 to x1 whose top is at `top`."""
+        x0, x1 = max(x0, -EDGE), min(x1, EDGE)
         w, h = x1 - x0, top - bottom
         shapes = [{'kind': 'box', 'size': [w, h], 'radius': 0.1, 'fill': GROUND,
                    'outline': OUTLINE, 'outlineWidth': 0.035}]
         if grass:
-            shapes += [{'kind': 'box', 'size': [w + 0.04, 0.26], 'radius': 0.12, 'fill': GRASS,
-                        'outline': OUTLINE, 'outlineWidth': 0.035, 'offset': [0, h / 2 - 0.13]},
+            # The grass overhangs the block a little, but not past the screen's edge.
+            g0, g1 = max(x0 - 0.02, -EDGE), min(x1 + 0.02, EDGE)
+            shapes += [{'kind': 'box', 'size': r3([g1 - g0, 0.26]), 'radius': 0.12, 'fill': GRASS,
+                        'outline': OUTLINE, 'outlineWidth': 0.035,
+                        'offset': r3([(g0 + g1) / 2 - (x0 + x1) / 2, h / 2 - 0.13])},
                        {'kind': 'box', 'size': [max(w - 0.2, 0.05), 0.07], 'radius': 0.035,
                         'fill': GRASS_LIGHT, 'offset': [0, h / 2 - 0.07], 'castShadow': False}]
         self.children.append({'name': name, 'position': r3([(x0 + x1) / 2, (top + bottom) / 2, 0]),
@@ -53,6 +58,7 @@ class Level:
 
     def shelf(self, name, x0, x1, y, h=0.3):
         """A floating shelf whose top is at y."""
+        x0, x1 = max(x0, -EDGE), min(x1, EDGE)
         w = x1 - x0
         self.children.append({'name': name, 'position': r3([(x0 + x1) / 2, y - h / 2, 0]),
                               'components': [
@@ -138,7 +144,8 @@ class Level:
         self.piece('Pieces/Mechanisms/Pin', name, x, y, rotation=angle, overrides=o, **extra)
         return name + '/Bar/Handle'
 
-    def lift(self, name, x, y, width=1.3, travel=1.6, angle=0, speed=None, dependences=()):
+    def lift(self, name, x, y, width=1.3, travel=1.6, angle=0, speed=None, dependences=(),
+             hint=False):
         """A lift whose platform starts at (x, y) (its top is 0.1 above) and travels `travel`
         along the direction `angle` degrees from straight up."""
         a = math.radians(angle)
@@ -156,7 +163,15 @@ class Level:
         self.kinds[name] = 'lift'
         check_target(self, name, x, y - 0.34)
         check_target(self, name, x + ex, y + ey - 0.34)
-        self.piece('Pieces/Mechanisms/Lift', name, x, y, overrides=o)
+        extra = {}
+        if hint:
+            # The hand points at the button from its right, its finger to the left.
+            o['Platform:QW_Lift.tutorialObj'] = name + '/Hint'
+            o['Platform:QW_Lift.tutorialPrefsKey'] = 'QW_Lift_tutorial_Puzzle%d_%s' % (
+                self.number, name)
+            extra['children+'] = [{'template': 'Pieces/Hints/Hand', 'name': 'Hint',
+                                   'position': [0.55, -0.34, -0.05], 'rotation': [0, 0, -90]}]
+        self.piece('Pieces/Mechanisms/Lift', name, x, y, overrides=o, **extra)
         return name + '/Platform/Button'
 
     def moving_part(self, name):
@@ -324,7 +339,7 @@ def level5(L):
     L.wall('Edge Right', 2.35, 0.5, 2.0)
     L.hero(-1.45, -2.45)
     L.home(1.4, 0.5)
-    L.tap(1.5, L.lift('Lift1', -1.425, -2.6, width=1.55, travel=3.05, speed=0.35))
+    L.tap(1.5, L.lift('Lift1', -1.425, -2.6, width=1.55, travel=3.05, speed=0.35, hint=True))
 
 
 @level
@@ -421,7 +436,7 @@ def level10(L):
             {'type': 'QW_BombTarget', 'onBombDestroy': [
                 {'target': name, 'component': 'QW_Spike_Box', 'method': 'DestroyByBomb'}]}]})
     L.shelf('Pad Shelf', -1.65, -0.55, -0.6)
-    L.piece('Pieces/Blocks/Jumper', 'Jumper', -1.1, -0.38, rotation=-35,
+    L.piece('Pieces/Blocks/Jumper', 'Jumper', -1.1, -0.42, rotation=-35,
             overrides={':QW_Jumper.force': 55})
     L.hero(-2.2, -2.95)
     L.home(1.85, -3.0)
@@ -460,9 +475,9 @@ def level12(L):
     L.wall('Edge Left', -2.35, -2.4, -0.6)
     L.wall('Edge Right', 2.35, -2.4, -0.6)
     L.piece('Pieces/Hazards/Lava', 'Lava', -0.4, -3.0)
-    L.piece('Pieces/Mechanisms/Chest', 'Chest', 1.5, -1.9)
+    L.piece('Pieces/Mechanisms/Chest', 'Chest', 1.45, -1.9)
     L.hero(-2.0, -2.35)
-    L.home(2.0, -2.4)
+    L.home(1.9, -2.4)
     bridge = L.lift('Bridge', 0.8, -2.5, width=1.15, travel=1.2, angle=90, speed=0.6)
     key = key_cup(L, 'Cup', -0.4, 0.3)
     L.tap(1.0, bridge)
@@ -476,16 +491,16 @@ def level12(L):
 def level13(L):
     # Through the door, into the blue ring, out of its partner near the home.
     L.block('Ground', -2.5, 2.5, -3.0)
-    L.shelf('Top Floor', -2.5, 1.0, 1.0)
-    L.wall('Edge Left', -2.35, 1.0, 2.4)
-    L.wall('Top Edge', 0.9, 1.0, 2.2)
+    L.shelf('Top Floor', -2.5, 1.0, 0.5)
+    L.wall('Edge Left', -2.35, 0.5, 1.9)
+    L.wall('Top Edge', 0.9, 0.5, 1.7)
     L.wall('Edge Right', 2.35, -3.0, -1.2)
     L.wall('Low Edge', -2.35, -3.0, -1.2)
-    L.piece('Pieces/Mechanisms/Teleport', 'Blue A', 0.45, 1.0)
+    L.piece('Pieces/Mechanisms/Teleport', 'Blue A', 0.45, 0.5)
     L.piece('Pieces/Mechanisms/Teleport', 'Blue B', -1.9, -3.0)
-    L.hero(-1.8, 1.05)
+    L.hero(-1.8, 0.55)
     L.home(1.5, -3.0)
-    L.tap(1.0, L.pin('Door', -0.5, 1.62, length=1.2, angle=90))
+    L.tap(1.0, L.pin('Door', -0.5, 1.12, length=1.2, angle=90))
 
 
 @level
@@ -509,21 +524,21 @@ def level15(L):
     # A spiked disk guards the road home; the ring catches the bomb before it falls on the hero
     # and drops it on the disk. Then the lift.
     L.block('Ground', -2.5, 2.5, -2.6)
-    L.wall('Edge Right', 2.35, -2.6, 2.4)
-    L.wall('Shaft Wall', 0.5, -2.6, 0.2)
-    L.shelf('Ledge', -2.5, 0.6, 0.5)
-    L.wall('Edge Left', -2.35, 0.5, 2.4)
-    L.piece('Pieces/Hazards/SpikeCircle', 'Disk', -0.75, 0.8, overrides={
+    L.wall('Edge Right', 2.35, -2.6, 2.0)
+    L.wall('Shaft Wall', 0.5, -2.6, -0.2)
+    L.shelf('Ledge', -2.5, 0.6, 0.1)
+    L.wall('Edge Left', -2.35, 0.1, 2.0)
+    L.piece('Pieces/Hazards/SpikeCircle', 'Disk', -0.75, 0.4, overrides={
         'Disk:QW_Spike_Circle.speedMove': 0.5,
         'Disk:QW_Spike_Circle.startTweenFactor': 0.5})
-    L.piece('Pieces/Mechanisms/Teleport', 'Blue A', 1.43, 1.3)
-    L.piece('Pieces/Mechanisms/Teleport', 'Blue B', -0.6, 2.4, rotation=180)
+    L.piece('Pieces/Mechanisms/Teleport', 'Blue A', 1.43, 0.95)
+    L.piece('Pieces/Mechanisms/Teleport', 'Blue B', -0.6, 2.0, rotation=180)
     L.hero(1.43, -2.45, 'Left')
-    L.home(-1.8, 0.5)
-    bomb = bomb_cup(L, 'Cup', 1.43, 2.15, pull=180)
+    L.home(-1.8, 0.1)
+    bomb = bomb_cup(L, 'Cup', 1.43, 1.75, pull=180)
     L.order = True
     L.tap(1.0, bomb)
-    L.tap(7.0, L.lift('Lift1', 1.425, -2.6, width=1.55, travel=3.05, speed=0.35))
+    L.tap(7.0, L.lift('Lift1', 1.425, -2.6, width=1.55, travel=2.65, speed=0.4))
 
 
 # ---- mixes --------------------------------------------------------------------------------
@@ -533,7 +548,7 @@ def level16(L):
     # The fire gun shoots the first one it sees, once: send the dog down before the hero.
     L.block('Ground', -2.5, 2.5, -3.0)
     L.wall('Edge Right', 2.35, -3.0, -1.4)
-    L.piece('Pieces/FireGunRight', 'Fire Gun', -2.1, -2.75)
+    L.piece('Pieces/FireGunRight', 'Fire Gun', -2.0, -2.62, scale=[1.6, 1.6, 1])
     L.shelf('Hero Shelf', -2.5, -0.9, 0.0)
     L.wall('Top Edge', -2.35, 0.0, 1.4)
     L.hero(-2.0, 0.05)
