@@ -9,6 +9,7 @@
 #include "ads/disable_ads.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/game_over.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/main_controller.h"
 #include "game/flow/modes.h"
 #include "game/level/level.h"
@@ -253,6 +254,11 @@ void QW_LevelsController::ObjectsForLiquid_SetActive(bool active) {
 
 void QW_LevelsController::LevelCompleted() {
   QW_MainController* main = Controller();
+  if (QW_ListOfLevels* list = main ? main->listOfLevels.get() : nullptr) {
+    list->SetLastPassedLevel(currentLevel());
+  } else if (main) {
+    ink::Log::Error("listOfLevels == null");
+  }
   if (currentLevel() == countLevels() && main)
     if (QW_GameOver* over = main->gameOver.get()) over->isNeedOpenWindowWithLevels = true;
   SetCurrentLevel(currentLevel() + 1);

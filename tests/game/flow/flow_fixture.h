@@ -1,7 +1,8 @@
 #pragma once
 // The flow tests' scene: tests/data/Flow/Game.json (a main controller with its windows, the
-// levels controller, three modes, the level clock, the draw helper, the raycaster and the camera
-// fit) over the game fixture. Mode 0 "Puzzle" (postfix "", 3 levels, the third has no template),
+// levels controller, three modes, the levels list with its tiles (Flow/Tile) and three page
+// buttons, the level clock, the draw helper, the raycaster and the camera fit) over the game
+// fixture. Mode 0 "Puzzle" (postfix "", 3 levels, the third has no template),
 // mode 1 "Draw" (postfix "_draw", 2 levels, the first a drawing level), mode 2 "Broken" (its one
 // level's root has no QW_Level).
 

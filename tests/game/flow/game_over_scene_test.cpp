@@ -1,5 +1,6 @@
 // The end of a level in the shipped game scene (assets/scenes/Game.json): the win and lose
-// windows, their buttons, the heart rows and countdowns, and the add-heart window.
+// windows, their buttons, the heart rows and countdowns, the add-heart window, and the levels
+// list after a mode's last level.
 // With INK_SHOT_DIR set, the windows are saved as screenshots there.
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "game/flow/game_over.h"
 #include "game/flow/hearts.h"
 #include "game/flow/levels_controller.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/main_controller.h"
 #include "game/flow/modes.h"
 #include "game/level/level.h"
@@ -86,6 +88,27 @@ TEST_F(GameOverSceneTest, TheStartMenuShowsTheHeartRowAndTheCountdown) {
   EXPECT_FALSE(Active(kWin));
   EXPECT_FALSE(Active(kLose));
   EXPECT_FALSE(Active(kAddHeart));
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+TEST_F(GameOverSceneTest, ContinuingAfterAModesLastLevelOpensItsLevelsList) {
+  QW_Mode* puzzle = mc->modes->GetMode(0);
+  const int last = puzzle->countLevels;
+  puzzle->SetCurrentLevel(last);
+  PlayPuzzleLevel();
+  mc->gameOver->GameOver(true, GameOverType::Win_Home, 3);
+  Seconds(3.7);
+  TapWidget(std::string(kWin) + "/Card/Continue");
+  EXPECT_EQ(mc->state, State::LevelsList);
+  EXPECT_TRUE(Active("UI Root/Levels List"));
+  EXPECT_EQ(mc->level(), nullptr);
+  // The last level stays the current one; every level before it is open again.
+  QW_ListOfLevels* list = mc->listOfLevels.get();
+  EXPECT_EQ(list->lastPassedLevel(), last);
+  const QW_ListOfLevels_ItemUI* tile =
+      list->itemsUI.at(static_cast<size_t>((last - 1) % 100)).get();
+  EXPECT_EQ(tile->levelIndex, last);
+  EXPECT_EQ(tile->state, QW_ListOfLevels_ItemUI_State::Current);
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
