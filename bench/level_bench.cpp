@@ -256,9 +256,9 @@ void BM_LevelBuild(benchmark::State& state, const std::string& level) {
   fs::remove(trace, ec);
 }
 
-// One benchmark per shipped level with a solution.
+// One benchmark per shipped level.
 [[maybe_unused]] const bool kBuildsRegistered = [] {
-  for (const std::string& level : LevelsWithSolutions(Assets() / "resources"))
+  for (const std::string& level : ShippedLevels(Assets() / "resources"))
     benchmark::RegisterBenchmark(("BM_LevelBuild/" + level).c_str(), BM_LevelBuild, level)
         ->UseManualTime()
         ->Iterations(5)
