@@ -229,7 +229,8 @@ void QW_ShopItem::Click() {
 void QW_ShopItem::CheckDisableLockItemAds() {
   const LockItem* lock = lockItem.get();
   const DisableAds_Main* ads = DisableAds_Main::Instance();
-  if (lock && lock->typeLock == TypeOfLock::ADS && ads && !ads->isVideo)
+  // A free cell (not lockable) is never hidden, whatever type its template gave it.
+  if (lock && lock->isLockOnStart && lock->typeLock == TypeOfLock::ADS && ads && !ads->isVideo)
     gameObject().SetActive(false);
 }
 
