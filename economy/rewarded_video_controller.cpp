@@ -108,8 +108,10 @@ ink::Routine RewardedVideoController::AddCurrency_WithDelay_Cor(float delay, int
   AddCurrency(value, isAddAchievement);
 }
 
+// A save point: coins earned or spent (a purchase) are on the disk.
 void RewardedVideoController::SaveCurrency() {
   ink::PrefsOf(engine()).SetInt(kCurrencyKey, currency);
+  ink::SavePoint(engine(), "coins", {kCurrencyKey});
 }
 
 void RewardedVideoController::Update() {

@@ -233,6 +233,7 @@ void GameSettingsUI::Toggle(bool& flag, std::string_view key, void (GameSettings
                             const TabList& tabs) {
   flag = !flag;
   ink::PrefsOf(engine()).SetInt(key, flag ? 1 : 0);
+  ink::SavePoint(engine(), "setting", {key});  // a save point
   if (GameSettings* settings = Settings()) (settings->*apply)();
   SetTabs(tabs, flag);
 }

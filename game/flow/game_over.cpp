@@ -89,9 +89,13 @@ void QW_GameOver::MarkCompletedWithoutSkip() {
   QW_MainController* main = Controller();
   QW_LevelsController* lc = main ? main->levelsController.get() : nullptr;
   if (!lc) return;
-  const std::string postfix = main->modes ? main->modes->curModePostfix() : std::string();
-  ink::PrefsOf(engine()).SetInt(
-      "QW_LevelCompletedWithoutSkip_" + std::to_string(lc->currentLevel()) + postfix, 1);
+  ink::PrefsOf(engine()).SetInt(CompletedKey(lc->currentLevel()), 1);
+}
+
+std::string QW_GameOver::CompletedKey(int number) const {
+  QW_MainController* main = Controller();
+  const std::string postfix = main && main->modes ? main->modes->curModePostfix() : std::string();
+  return "QW_LevelCompletedWithoutSkip_" + std::to_string(number) + postfix;
 }
 
 ink::Routine QW_GameOver::Win_Cor(float delay) {
@@ -110,9 +114,23 @@ ink::Routine QW_GameOver::Win_Cor(float delay) {
   if (!main) co_return;
   SetActiveIf(gameOverWindow_Win, true);
   if (QW_LevelsController* lc = main->levelsController.get()) {
+    const int won = lc->currentLevel();
     lc->LevelCompleted();
+    SaveWonLevel(won);
     lc->UnLoadCurrentLevel();
   }
+}
+
+// A save point: the level won and the level to play next are on the disk.
+void QW_GameOver::SaveWonLevel(int number) {
+  QW_MainController* main = Controller();
+  QW_Mode* mode = main && main->modes ? main->modes->curMode.get() : nullptr;
+  const std::string completed = CompletedKey(number);
+  if (!mode) {
+    ink::SavePoint(engine(), "level won", {completed});
+    return;
+  }
+  ink::SavePoint(engine(), "level won", {completed, mode->currentLevelKey()});
 }
 
 ink::Routine QW_GameOver::Lose_Cor(float delay) {

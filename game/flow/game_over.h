@@ -8,6 +8,7 @@
 // Every report is written to the trace: {"kind":"game_over","isWin":..,"type":"Win_Home",
 // "delay":3,"accepted":true}.
 
+#include <string>
 #include <vector>
 
 #include "game/level/game_over_type.h"
@@ -72,6 +73,8 @@ class QW_GameOver : public ink::Component {
   QW_MainController* Controller() const;
   void HideWindows();
   void MarkCompletedWithoutSkip();
+  std::string CompletedKey(int number) const;
+  void SaveWonLevel(int number);
   ink::Routine Win_Cor(float delay);
   ink::Routine Lose_Cor(float delay);
 

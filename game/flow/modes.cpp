@@ -25,13 +25,16 @@ int ClampLevel(int value, int count) {
 
 // ---- QW_Mode --------------------------------------------------------------------------------
 
+std::string QW_Mode::currentLevelKey() const {
+  return std::string(kCurrentLevelKey) + prefsPostfix;
+}
+
 int QW_Mode::currentLevel() const {
-  return ink::PrefsOf(engine()).GetInt(std::string(kCurrentLevelKey) + prefsPostfix, 1);
+  return ink::PrefsOf(engine()).GetInt(currentLevelKey(), 1);
 }
 
 void QW_Mode::SetCurrentLevel(int value) {
-  ink::PrefsOf(engine()).SetInt(std::string(kCurrentLevelKey) + prefsPostfix,
-                                ClampLevel(value, countLevels));
+  ink::PrefsOf(engine()).SetInt(currentLevelKey(), ClampLevel(value, countLevels));
 }
 
 bool QW_Mode::IsCompletedWithoutSkip(int number) const {

@@ -5,7 +5,7 @@
 
 namespace ink {
 
-EngineData::EngineData(const Engine& engine)
+EngineData::EngineData(Engine& engine)
     : engine_(engine),
       prefs_(std::make_unique<PrefsStore>()),
       resources_(std::make_unique<Resources>()) {}
@@ -27,6 +27,22 @@ void EngineData::SetPrefs(std::unique_ptr<PrefsStore> prefs) {
 
 void EngineData::SetResources(std::unique_ptr<Resources> resources) {
   if (resources) resources_ = std::move(resources);
+}
+
+bool EngineData::SavePoint(std::string_view what, std::initializer_list<std::string_view> keys) {
+  const bool ok = prefs_->Save();
+  Trace& trace = engine_.trace();
+  if (!trace.enabled()) return ok;
+  if (keys.size() == 0) trace.Write("saved", {{"what", std::string(what)}, {"ok", ok}});
+  for (std::string_view key : keys) {
+    trace.Write("saved", {{"what", std::string(what)},
+                          {"ok", ok},
+                          {"key", std::string(key)},
+                          {"value", int64_t{prefs_->GetInt(key)}}});
+  }
+  // A run killed right after a save point still has the record of it.
+  trace.Flush();
+  return ok;
 }
 
 void EngineData::EndFrame() {

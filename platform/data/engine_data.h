@@ -6,8 +6,14 @@
 // It flushes the store's batch after each frame when one is due, saves the store when the app
 // pauses or quits, and saves what is pending when the engine goes (it goes last, being first).
 // Components reach it through PrefsOf, ResourcesOf and SettingsOf.
+//
+// The game's save points (a level won, coins added or spent, a setting switched) go through
+// SavePoint: the store is saved and synced to the disk at once, and the trace tells what was saved:
+//   {"frame":310,"kind":"saved","what":"coins","ok":true,"key":"QW_Currency","value":150}
 
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 #include "platform/core/engine.h"
 #include "platform/data/prefs_store.h"
@@ -19,7 +25,7 @@ namespace ink {
 class EngineData final : public EngineSystem {
  public:
   // An in-memory store, no resource root and empty settings.
-  explicit EngineData(const Engine& engine);
+  explicit EngineData(Engine& engine);
   ~EngineData() override;
   EngineData(const EngineData&) = delete;
   EngineData& operator=(const EngineData&) = delete;
@@ -38,12 +44,17 @@ class EngineData final : public EngineSystem {
   void SetResources(std::unique_ptr<Resources> resources);
   Settings& settings() { return settings_; }
 
+  // Saves the store now, synced to the disk (PrefsStore::Save), and traces one "saved" record for
+  // each of `keys` (int keys: the record carries the value saved), or one without a key. True
+  // when the store is on the disk.
+  bool SavePoint(std::string_view what, std::initializer_list<std::string_view> keys = {});
+
   void EndFrame() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
 
  private:
-  const Engine& engine_;
+  Engine& engine_;
   std::unique_ptr<PrefsStore> prefs_;
   std::unique_ptr<Resources> resources_;
   Settings settings_;
@@ -57,6 +68,10 @@ inline Resources& ResourcesOf(const Engine& engine) {
 }
 inline Settings& SettingsOf(const Engine& engine) {
   return EngineData::Of(engine).settings();
+}
+inline bool SavePoint(const Engine& engine, std::string_view what,
+                      std::initializer_list<std::string_view> keys = {}) {
+  return EngineData::Of(engine).SavePoint(what, keys);
 }
 
 }  // namespace ink

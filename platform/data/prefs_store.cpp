@@ -291,6 +291,11 @@ class PrefsStore::Database {
   // Reads a store that cannot be written (a read-only file or folder), changing nothing.
   static Opened OpenReadOnly(const fs::path& file);
 
+  // A durable commit is synced to the disk with the write-ahead log; a batch is only committed.
+  // (A pragma like this one acts when it is compiled, so it is run from its text each time.)
+  bool SetDurable(bool durable);
+  // Syncs what earlier batches committed, by moving the log into the file (which syncs both).
+  bool Checkpoint();
   bool Begin() { return Run(begin_.get()); }
   bool Commit() { return Run(commit_.get()); }
   // Ends a failed batch; error() keeps the reason it failed.
@@ -397,6 +402,9 @@ std::optional<Problem> PrefsStore::Database::Start(Entries* rows) {
   if (auto problem = Exec(db, "PRAGMA synchronous = NORMAL")) return problem;
   if (fresh) {
     if (auto problem = Exec(db, kCreateSchema)) return problem;
+    // Until a checkpoint writes it, a new store's file is empty, and SQLite drops the log of an
+    // empty file: what a durable commit synced to the log would not outlive a power cut.
+    if (auto problem = Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)")) return problem;
   }
   if (auto problem = Prepare()) return problem;
   RememberFile();
@@ -575,6 +583,20 @@ bool PrefsStore::Database::Put(std::string_view key, const Value& value) {
   return Run(put);
 }
 
+bool PrefsStore::Database::SetDurable(bool durable) {
+  const char* sql = durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
+  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  error_ = sqlite3_errmsg(db_.get());
+  return false;
+}
+
+bool PrefsStore::Database::Checkpoint() {
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK) error_ = sqlite3_errmsg(db_.get());
+  return rc == SQLITE_OK;
+}
+
 bool PrefsStore::Database::Run(sqlite3_stmt* statement) {
   const int rc = sqlite3_step(statement);
   const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
@@ -654,7 +676,7 @@ bool PrefsStore::Open(const fs::path& file) {
 }
 
 void PrefsStore::Close() {
-  Flush();
+  Flush(true);
   if (!dirty_.empty()) {
     Log::Error("prefs store " + Quoted(path_) + ": closing with " + std::to_string(dirty_.size()) +
                " unsaved changes");
@@ -664,6 +686,7 @@ void PrefsStore::Close() {
   dirty_.clear();
   persistent_ = false;
   rewriteAll_ = false;
+  unsynced_ = false;
   lastFailure_.clear();
   failedFlushes_ = 0;
 }
@@ -759,32 +782,47 @@ void PrefsStore::DeleteAll() {
   }
 }
 
-void PrefsStore::Save() {
-  Flush();
+bool PrefsStore::Save() {
+  return Flush(true);
 }
 
 void PrefsStore::Tick(double realSeconds) {
   now_ = realSeconds;
   if (realSeconds < lastFlush_) lastFlush_ = realSeconds;  // the clock started over
   if (dirty_.empty() || realSeconds - lastFlush_ < flushInterval_) return;
-  Flush();
+  Flush(false);
 }
 
-void PrefsStore::Flush() {
+bool PrefsStore::Flush(bool durable) {
   lastFlush_ = now_;
-  if (!persistent_ || dirty_.empty()) return;
-  if (!EnsureFile()) return;
-  if (!WriteBatch()) {
+  if (!persistent_) return false;
+  if (dirty_.empty()) return !durable || !unsynced_ || SyncCommitted();
+  if (!EnsureFile()) return false;
+  if (!WriteBatch(durable)) {
     ReportFailure(db_->error());
-    return;
+    return false;
   }
   FinishBatch();
+  unsynced_ = !durable;
   if (failedFlushes_ > 0) {
     Log::Info("prefs store " + Quoted(path_) + ": saved again after " +
               std::to_string(failedFlushes_) + " failed attempts");
   }
   lastFailure_.clear();
   failedFlushes_ = 0;
+  return true;
+}
+
+// Nothing is pending, but batches were committed without a sync.
+bool PrefsStore::SyncCommitted() {
+  if (!db_ || db_->CheckFile() != Database::FileState::Present) return false;
+  if (!db_->Checkpoint()) {
+    Log::Error("prefs store " + Quoted(path_) + ": syncing the saved batches to the disk failed (" +
+               db_->error() + ")");
+    return false;
+  }
+  unsynced_ = false;
+  return true;
 }
 
 // Makes sure the batch goes to the file at path_: reconnects when there is no connection or the
@@ -817,7 +855,14 @@ bool PrefsStore::EnsureFile() {
   return true;
 }
 
-bool PrefsStore::WriteBatch() {
+bool PrefsStore::WriteBatch(bool durable) {
+  if (durable && !db_->SetDurable(true)) return false;
+  const bool ok = WriteChanges();
+  if (durable) db_->SetDurable(false);
+  return ok;
+}
+
+bool PrefsStore::WriteChanges() {
   if (!db_->Begin()) return false;
   bool ok = !rewriteAll_ || db_->RemoveAll();
   if (rewriteAll_) {

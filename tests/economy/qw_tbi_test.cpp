@@ -2,6 +2,7 @@
 // cooldown that follows, a video closed early, and buttons hiding while videos are off.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,7 +57,9 @@ class QwTbiTest : public TimeBasedItemTestBase {
  protected:
   void SetUp() override {
     TimeBasedItemTestBase::SetUp();
-    traceFile = std::filesystem::path(::testing::TempDir()) / "qw_tbi_trace.jsonl";
+    // One file per test process: ctest runs the cases side by side.
+    traceFile = std::filesystem::path(::testing::TempDir()) /
+                ("qw_tbi_trace-" + std::to_string(::getpid()) + ".jsonl");
     ASSERT_TRUE(engine->trace().Open(traceFile, [] { return 0; }));
     engine->AddSystem<FakeAnalytics>();
     Make<Analytics>("Analytics");  // the events reach the trace through it
