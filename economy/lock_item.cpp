@@ -147,6 +147,9 @@ void LockItem::ShowLockDialog() {
 void LockItem::Buy() {
   RewardedVideoController* rvc = RewardedVideoController::Instance();
   if (!rvc || rvc->currency < price) return;
+  // Stored before the coins go: the coins' save point then writes both in one go, so a purchase
+  // cut short never takes the coins without the item.
+  SetAvailable(true);
   rvc->AddCurrency(-price, true);
   Unlock();
 }
@@ -157,6 +160,7 @@ void LockItem::Unlock() {
     AnalyticsEventer::AddLog(name + "_ShowADS");
     SetCurrentCountAds(currentCountAds() - 1);
     if (currentCountAds() >= 1) {
+      ink::SavePoint(engine(), "lock item", {LockItemCountAdsKey(ppPrefix, itemIndex)});
       UpdateCountAdsLabel();
       LeaveRewardList();
       return;
@@ -164,6 +168,7 @@ void LockItem::Unlock() {
   }
   AnalyticsEventer::AddLog(name + "_Unlock");
   SetAvailable(true);
+  ink::SavePoint(engine(), "lock item", {LockItemKey(ppPrefix, itemIndex)});
   UpdateLockUI(true);
   UpdateCountAdsLabel();
   LeaveRewardList();

@@ -3,6 +3,7 @@
 // debug switch, Crystals items, and a stored state that cannot be read.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -156,6 +157,35 @@ TEST_F(LockItemTest, AMoneyItemIsPaidThroughTheBrokerOnlyWhenTheBalanceAllows) {
   EXPECT_TRUE(item.available());
   EXPECT_FALSE(Shown(item.localLockUI));
   EXPECT_EQ(Events(), std::vector<std::string>{"LockItem_skin_3_Unlock"});
+}
+
+// A purchase or a video counted is on the disk at once: a game killed right after it keeps both
+// the coins spent and the item they bought, and the videos already watched.
+TEST_F(LockItemTest, PurchasesAndVideosCountedAreSavedWithNothingLeftPending) {
+  const std::filesystem::path store = std::filesystem::path(::testing::TempDir()) /
+                                      ("lock_item_save-" + std::to_string(::getpid()) + ".db");
+  std::filesystem::remove(store);
+  ASSERT_TRUE(prefs().Open(store));
+  RewardedVideoController& rvc = MakeController(200);
+  LockItem& bought = MakeItem(TypeOfLock::Money, 150, 1, "save");
+  int storedWhenPaid = -1;
+  size_t pendingWhenPaid = 99;
+  RewardedVideoController::OnCurrencyChange.Subscribe([&](int, int, bool) {
+    storedWhenPaid = prefs().GetInt("savelockitem_3", -1);
+    pendingWhenPaid = prefs().PendingCount();
+  });
+  bought.ShowLockDialog();
+  EXPECT_EQ(rvc.currency, 50);
+  EXPECT_EQ(storedWhenPaid, 1) << "the item was stored before the coins were saved";
+  EXPECT_EQ(pendingWhenPaid, 0u) << "the coins' save point wrote the item too";
+
+  LockItem& watched = MakeItem(TypeOfLock::ADS, 0, 2, "video");
+  WatchFor(watched);
+  EXPECT_EQ(prefs().GetInt("videolockitem_3_CountAds"), 1);
+  EXPECT_EQ(prefs().PendingCount(), 0u) << "the video counted is saved";
+  WatchFor(watched);
+  EXPECT_TRUE(watched.available());
+  EXPECT_EQ(prefs().PendingCount(), 0u) << "the unlock is saved";
 }
 
 TEST_F(LockItemTest, ACrystalsItemShowsItsPriceAndLockAndNothingUnlocksIt) {
