@@ -11,6 +11,7 @@
 #include "platform/data/reflect.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_sprite.h"
+#include "shell/localization.h"
 
 namespace inkpaw {
 
@@ -95,7 +96,8 @@ void TimeBasedItem::UpdateTimer() {
   ink::Label* label = timerLabel.get();
   if (!label || available) return;
   const double left = timeBetweenOperations - difference.TotalSeconds();
-  label->SetText(RewardedVideoController::SecondsToTime(static_cast<float>(left)));
+  label->SetText(
+      RewardedVideoController::SecondsToTime(static_cast<float>(left), IsRussian(engine())));
 }
 
 void TimeBasedItem::UpdateLastTime() {

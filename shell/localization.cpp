@@ -3,6 +3,7 @@
 #include <charconv>
 #include <span>
 #include <system_error>
+#include <tuple>
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -212,3 +213,54 @@ std::string LanguageTexts::Count(std::string_view name, int64_t count,
 }
 
 }  // namespace inkpaw
+
+// ---- pairs and texts in data -------------------------------------------------------------------
+
+namespace {
+
+using inkpaw::LanguageText;
+using inkpaw::Localization_WidgetLabels;
+using inkpaw::Localization_WidgetSprites;
+
+constexpr auto kLabelMembers =
+    std::tuple{ink::RecordMember("uiLabel", &Localization_WidgetLabels::uiLabel),
+               ink::RecordMember("russian", &Localization_WidgetLabels::russian),
+               ink::RecordMember("english", &Localization_WidgetLabels::english)};
+constexpr auto kSpriteMembers =
+    std::tuple{ink::RecordMember("ui2dSprite", &Localization_WidgetSprites::ui2dSprite),
+               ink::RecordMember("russian", &Localization_WidgetSprites::russian),
+               ink::RecordMember("english", &Localization_WidgetSprites::english)};
+constexpr auto kTextMembers = std::tuple{ink::RecordMember("name", &LanguageText::name),
+                                         ink::RecordMember("english", &LanguageText::english),
+                                         ink::RecordMember("russian", &LanguageText::russian)};
+
+}  // namespace
+
+bool ink::FieldCodec<Localization_WidgetLabels>::Read(const Json& j, Localization_WidgetLabels& out,
+                                                      ReadContext& ctx) {
+  return ReadRecord(j, out, ctx, kLabelMembers);
+}
+
+ink::Json ink::FieldCodec<Localization_WidgetLabels>::Write(const Localization_WidgetLabels& p,
+                                                            WriteContext& ctx) {
+  return WriteRecord(p, ctx, kLabelMembers);
+}
+
+bool ink::FieldCodec<Localization_WidgetSprites>::Read(const Json& j,
+                                                       Localization_WidgetSprites& out,
+                                                       ReadContext& ctx) {
+  return ReadRecord(j, out, ctx, kSpriteMembers);
+}
+
+ink::Json ink::FieldCodec<Localization_WidgetSprites>::Write(const Localization_WidgetSprites& p,
+                                                             WriteContext& ctx) {
+  return WriteRecord(p, ctx, kSpriteMembers);
+}
+
+bool ink::FieldCodec<LanguageText>::Read(const Json& j, LanguageText& out, ReadContext& ctx) {
+  return ReadRecord(j, out, ctx, kTextMembers);
+}
+
+ink::Json ink::FieldCodec<LanguageText>::Write(const LanguageText& t, WriteContext& ctx) {
+  return WriteRecord(t, ctx, kTextMembers);
+}

@@ -24,7 +24,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -160,38 +159,23 @@ class LanguageTexts : public ink::Component {
 
 }  // namespace inkpaw
 
+// The pairs and texts in data: {"uiLabel": "Card/Title", "russian": "Победа!", "english":
+// "You win!"}, {"ui2dSprite": ..., "russian": <sprite>, "english": <sprite>}, {"name": "Level",
+// "english": "Level {0}", "russian": "{0} уровень"}.
 template <>
 struct ink::FieldCodec<inkpaw::Localization_WidgetLabels> {
-  using Pair = inkpaw::Localization_WidgetLabels;
-  static constexpr auto kMembers =
-      std::tuple{RecordMember("uiLabel", &Pair::uiLabel), RecordMember("russian", &Pair::russian),
-                 RecordMember("english", &Pair::english)};
-  static bool Read(const Json& j, Pair& out, ReadContext& ctx) {
-    return ReadRecord(j, out, ctx, kMembers);
-  }
-  static Json Write(const Pair& p, WriteContext& ctx) { return WriteRecord(p, ctx, kMembers); }
+  static bool Read(const Json& j, inkpaw::Localization_WidgetLabels& out, ReadContext& ctx);
+  static Json Write(const inkpaw::Localization_WidgetLabels& p, WriteContext& ctx);
 };
 
 template <>
 struct ink::FieldCodec<inkpaw::Localization_WidgetSprites> {
-  using Pair = inkpaw::Localization_WidgetSprites;
-  static constexpr auto kMembers =
-      std::tuple{RecordMember("ui2dSprite", &Pair::ui2dSprite),
-                 RecordMember("russian", &Pair::russian), RecordMember("english", &Pair::english)};
-  static bool Read(const Json& j, Pair& out, ReadContext& ctx) {
-    return ReadRecord(j, out, ctx, kMembers);
-  }
-  static Json Write(const Pair& p, WriteContext& ctx) { return WriteRecord(p, ctx, kMembers); }
+  static bool Read(const Json& j, inkpaw::Localization_WidgetSprites& out, ReadContext& ctx);
+  static Json Write(const inkpaw::Localization_WidgetSprites& p, WriteContext& ctx);
 };
 
 template <>
 struct ink::FieldCodec<inkpaw::LanguageText> {
-  using Text = inkpaw::LanguageText;
-  static constexpr auto kMembers =
-      std::tuple{RecordMember("name", &Text::name), RecordMember("english", &Text::english),
-                 RecordMember("russian", &Text::russian)};
-  static bool Read(const Json& j, Text& out, ReadContext& ctx) {
-    return ReadRecord(j, out, ctx, kMembers);
-  }
-  static Json Write(const Text& t, WriteContext& ctx) { return WriteRecord(t, ctx, kMembers); }
+  static bool Read(const Json& j, inkpaw::LanguageText& out, ReadContext& ctx);
+  static Json Write(const inkpaw::LanguageText& t, WriteContext& ctx);
 };

@@ -41,6 +41,9 @@
 #include "platform/services/local_ad_network.h"
 #include "platform/ui/ui.h"
 #include "shell/analytics.h"
+#include "shell/loading_screen.h"
+#include "shell/localization.h"
+#include "shell/scene_loader.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 
@@ -59,6 +62,9 @@ inline void ResetGameStatics() {
   RewardedVideoController::ResetStatics();
   QW_HeartsController::ResetStatics();
   Analytics::ResetStatics();
+  LanguageTexts::ResetInstance();
+  LoadingScreen::ResetInstance();
+  SceneLoader::ResetInstance();
 }
 
 class GameTest : public ::testing::Test {

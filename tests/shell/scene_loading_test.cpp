@@ -94,7 +94,9 @@ TEST_F(SceneLoadingTest, ProgressNeverGoesBackAndShowsWholePercents) {
     SCOPED_TRACE(c.name);
     LoadingScreen& s = MakeScreen(c.percentLabel);
     for (float v : c.values) s.UpdateProgress(v);
-    if (c.percent) EXPECT_EQ(Percent(s), c.percent);
+    if (c.percent) {
+      EXPECT_EQ(Percent(s), c.percent);
+    }
     EXPECT_FLOAT_EQ(s.progressBarUI->fillAmount(), c.fill);
     EXPECT_FLOAT_EQ(s.oldValue, c.oldValue);
     engine->DestroyImmediate(s.gameObject());

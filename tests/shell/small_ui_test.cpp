@@ -193,7 +193,9 @@ TEST_F(TextureAnimationTest, OnceThroughFourFramesThenItStopsOnTheLast) {
   ASSERT_EQ(seen.size(), 4u);
   for (size_t i = 0; i < seen.size(); ++i) {
     EXPECT_EQ(seen[i].first, "F" + std::to_string(i));
-    if (i > 0) EXPECT_NEAR(seen[i].second - seen[i - 1].second, 50, 10) << seen[i].first;
+    if (i > 0) {
+      EXPECT_NEAR(seen[i].second - seen[i - 1].second, 50, 10) << seen[i].first;
+    }
   }
   EXPECT_FALSE(a.isPlaying());
   EXPECT_EQ(a.frameIndex, 3);
