@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/settings.h"
 
@@ -145,7 +146,7 @@ void AdsManager::Awake() {
 }
 
 void AdsManager::FillFromSettings() {
-  const ink::Settings& settings = engine().settings();
+  const ink::Settings& settings = ink::SettingsOf(engine());
   if (sdkKey.empty()) sdkKey = settings.GetString("ads.serviceKey");
   if (bannerID.empty()) bannerID = settings.GetString("ads.bannerId");
   if (interstitialID.empty()) interstitialID = settings.GetString("ads.interstitialId");

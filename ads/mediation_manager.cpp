@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/math.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/settings.h"
 
@@ -38,7 +39,7 @@ void MediationManager::Register() {
 
 void MediationManager::Awake() {
   instance_.Reset(this);
-  const ink::Settings& settings = engine().settings();
+  const ink::Settings& settings = ink::SettingsOf(engine());
   if (ServiceKey.empty()) ServiceKey = settings.GetString("ads.serviceKey");
   if (InterstitialAdUnitId.empty()) InterstitialAdUnitId = settings.GetString("ads.interstitialId");
   if (RewardedAdUnitId.empty()) RewardedAdUnitId = settings.GetString("ads.rewardedId");

@@ -68,17 +68,35 @@ void BM_PrefsSetIntPerFrameInMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsSetIntPerFrameInMemory)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The flush alone: one changed key written in its own transaction.
-void BM_PrefsSaveOneKey(benchmark::State& state) {
+// A save point: the keys it changed written in one transaction and synced to the disk. Coins
+// added or spent and a setting switched change one key, a level won two (the level and the next).
+void BM_PrefsSavePoint(benchmark::State& state) {
+  BenchStore bench;
+  PrefsStore& store = bench.store();
+  int value = 0;
+  for (auto _ : state) {
+    ++value;
+    for (int key = 0; key < state.range(0); ++key)
+      store.SetInt("save.point." + std::to_string(key), value);
+    store.Save();
+  }
+  state.SetLabel(state.range(0) == 1 ? "coins, purchase, setting" : "level won");
+}
+BENCHMARK(BM_PrefsSavePoint)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The per-second batch: the same one key committed without the sync.
+void BM_PrefsBatchOneKey(benchmark::State& state) {
   BenchStore bench;
   PrefsStore& store = bench.store();
   int hearts = 0;
+  double now = 0;
   for (auto _ : state) {
     store.SetInt("hearts.timer", ++hearts);
-    store.Save();
+    now += store.flushInterval();
+    store.Tick(now);
   }
 }
-BENCHMARK(BM_PrefsSaveOneKey)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PrefsBatchOneKey)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_PrefsGetInt(benchmark::State& state) {
   BenchStore bench;

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
@@ -73,7 +74,7 @@ void RewardedVideoController::Awake() {
 
   const int start = currency;
   currency = 0;
-  AddCurrency(engine().prefs().GetInt(kCurrencyKey, start), false);
+  AddCurrency(ink::PrefsOf(engine()).GetInt(kCurrencyKey, start), false);
 
   showedCurrencyValue = static_cast<float>(currency);
   OnCurrencyLabelChange.Invoke(currency);
@@ -107,8 +108,10 @@ ink::Routine RewardedVideoController::AddCurrency_WithDelay_Cor(float delay, int
   AddCurrency(value, isAddAchievement);
 }
 
+// A save point: coins earned or spent (a purchase) are on the disk.
 void RewardedVideoController::SaveCurrency() {
-  engine().prefs().SetInt(kCurrencyKey, currency);
+  ink::PrefsOf(engine()).SetInt(kCurrencyKey, currency);
+  ink::SavePoint(engine(), "coins", {kCurrencyKey});
 }
 
 void RewardedVideoController::Update() {

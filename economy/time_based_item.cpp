@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/ui/label.h"
@@ -60,7 +61,7 @@ void TimeBasedItem::CheckLastTimeOnStart() {
   ReadClock();
   oldDate = currentDate;
   const std::string key = Key();
-  ink::PrefsStore& prefs = engine().prefs();
+  ink::PrefsStore& prefs = ink::PrefsOf(engine());
   if (prefs.HasKey(key)) {
     const std::string text = prefs.GetString(key);
     if (std::optional<ink::DateTime> stored = ink::DateTime::FromStoredString(text)) {
@@ -104,7 +105,7 @@ void TimeBasedItem::UpdateLastTime() {
   // The clock is read again: the item may not have updated since it woke (an inactive button),
   // and the stored moment must be the moment of the use.
   ReadClock();
-  engine().prefs().SetString(Key(), currentDate.ToStoredString());
+  ink::PrefsOf(engine()).SetString(Key(), currentDate.ToStoredString());
   oldDate = currentDate;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/ui/button.h"
@@ -269,9 +270,9 @@ void EventOnCreate::LogEvent() {
   if (!oneshotEvent) return;
   const std::string key = prefixKey + eventName;
   Analytics* analytics = Analytics::Instance();
-  if (!analytics || engine().prefs().HasKey(key)) return;
+  if (!analytics || ink::PrefsOf(engine()).HasKey(key)) return;
   analytics->AddLog(AnalitycsEvent(eventName));
-  engine().prefs().SetInt(key, 1);
+  ink::PrefsOf(engine()).SetInt(key, 1);
 }
 
 // ---- CrashReportHooks ----------------------------------------------------------------------

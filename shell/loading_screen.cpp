@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/data/scene_loader.h"
@@ -64,7 +65,7 @@ void LoadingScreen::SetLabel(const std::string& text) {
 }
 
 void LoadingScreen::Show() {
-  SetLoadingImageIndex(engine().prefs().GetInt(kCurrentImageKey, 0));
+  SetLoadingImageIndex(ink::PrefsOf(engine()).GetInt(kCurrentImageKey, 0));
   if (ink::GameObject* overlay = loadingScreen.get()) overlay->SetActive(true);
   isShown = true;
   SetLabel(labelPerfix_);

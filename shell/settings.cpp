@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/render/light.h"
@@ -54,7 +55,7 @@ void GameSettings::OnDestroy() {
 }
 
 void GameSettings::LoadFlags() {
-  const ink::PrefsStore& prefs = engine().prefs();
+  const ink::PrefsStore& prefs = ink::PrefsOf(engine());
   isSoundOn = prefs.GetInt(kSoundKey, 1) == 1;
   isVibrationOn = prefs.GetInt(kVibrationKey, 1) == 1;
   isMusicOn = prefs.GetInt(kMusicKey, 1) == 1;
@@ -231,7 +232,8 @@ void GameSettingsUI::BtnClickShadow() {
 void GameSettingsUI::Toggle(bool& flag, std::string_view key, void (GameSettings::*apply)(),
                             const TabList& tabs) {
   flag = !flag;
-  engine().prefs().SetInt(key, flag ? 1 : 0);
+  ink::PrefsOf(engine()).SetInt(key, flag ? 1 : 0);
+  ink::SavePoint(engine(), "setting", {key});  // a save point
   if (GameSettings* settings = Settings()) (settings->*apply)();
   SetTabs(tabs, flag);
 }

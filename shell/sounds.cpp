@@ -5,6 +5,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "platform/services/device.h"
@@ -178,7 +179,7 @@ void AudioPlayer::OnDestroy() {
 }
 
 void AudioPlayer::LoadSounds() {
-  auto clips = engine().resources().LoadAll<ink::AudioClip>(kSoundsFolder);
+  auto clips = ink::ResourcesOf(engine()).LoadAll<ink::AudioClip>(kSoundsFolder);
   if (clips.empty()) {
     ink::Log::Warning("Can't find sounds in dir _assets/Resources/Sounds_!");
     return;

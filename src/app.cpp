@@ -2,17 +2,22 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "game/flow/levels_controller.h"
+#include "game/flow/modes.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/resources.h"
 #include "platform/data/scene_loader.h"
@@ -41,6 +46,23 @@ void MakeParent(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
 }
+
+// Whether `file` can be written: its folder is made and the file opened for appending; a file
+// made only for the check is removed again. Otherwise `why` says what stopped it.
+bool CanWrite(const std::filesystem::path& file, std::string& why) {
+  MakeParent(file);
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(file, ec);
+  errno = 0;
+  std::FILE* f = std::fopen(file.c_str(), "ab");
+  if (!f) {
+    why = errno ? std::strerror(errno) : "cannot be opened";
+    return false;
+  }
+  std::fclose(f);
+  if (!existed) std::filesystem::remove(file, ec);
+  return true;
+}
 }  // namespace
 
 App::App(std::filesystem::path programPath) : programPath_(std::move(programPath)) {}
@@ -68,6 +90,7 @@ int App::Setup(const Options& options) {
     return 2;
   }
   engine_ = std::make_unique<ink::Engine>();
+  engine_->AddSystem<ink::EngineData>(*engine_);  // first: the store is saved after the others go
   if (!options.trace.empty()) MakeParent(options.trace);
   if (!options.trace.empty() && !engine_->trace().Open(options.trace, [e = engine_.get()] {
         return e->time().frameCount();
@@ -75,7 +98,7 @@ int App::Setup(const Options& options) {
     Fail("cannot write the trace file " + options.trace.string());
     return 2;
   }
-  if (!LoadSettings(options) || !OpenStore(options)) return 2;
+  if (!CheckOutputs(options) || !LoadSettings(options) || !OpenStore(options)) return 2;
   // From here on a crash leaves a report in the data folder (see crash_handler.h).
   ink::CrashHandler::Install(dataDir_);
 
@@ -88,11 +111,47 @@ int App::Setup(const Options& options) {
   }
   if (int status = OpenDisplay(options)) return status;
   if (!AddSystems(options)) return 2;
-  return OpenScene(options) ? 0 : 2;
+  if (!OpenScene(options)) return 2;
+  return CheckStartLevel(options) ? 0 : 2;
+}
+
+// --level names a level of one of the scene's modes; anything else is a wrong option value.
+bool App::CheckStartLevel(const Options& options) {
+  if (options.level.empty()) return true;
+  const auto controllers = engine_->FindObjectsOfType<QW_LevelsController>(true);
+  if (controllers.empty()) {
+    Fail("option --level: the scene has no levels to play (--level needs the game scene)");
+    return false;
+  }
+  const QW_LevelsController& levels = *controllers.front();
+  if (levels.FindLevelAtPath(options.level)) return true;
+  Fail("option --level: no mode has the level \"" + options.level + "\" (the levels are " +
+       levels.DescribeLevels() + ")");
+  return false;
+}
+
+// The recording and the screenshots are written along the way or at the end; a place they cannot
+// go is found now, before anything else is touched.
+bool App::CheckOutputs(const Options& options) {
+  std::string why;
+  if (!options.record.empty() && !CanWrite(options.record, why)) {
+    Fail("cannot write the input recording " + options.record.string() + " (" + why + ")");
+    return false;
+  }
+  if (!options.screenshot.empty() && !CanWrite(options.screenshot, why)) {
+    Fail("cannot write the screenshot file " + options.screenshot.string() + " (" + why + ")");
+    return false;
+  }
+  if (options.screenshotEvery > 0 &&
+      !CanWrite(options.screenshotDir / ".inkpaw-write-check", why)) {
+    Fail("cannot write screenshots into " + options.screenshotDir.string() + " (" + why + ")");
+    return false;
+  }
+  return true;
 }
 
 bool App::LoadSettings(const Options& options) {
-  ink::Settings& settings = engine_->settings();
+  ink::Settings& settings = ink::SettingsOf(*engine_);
   std::string error;
   if (!settings.Load(assets_ / "settings.json", &error)) {
     Fail(error);
@@ -128,12 +187,12 @@ bool App::OpenStore(const Options& options) {
   dataDir_ = dir;
   auto store = std::make_unique<ink::PrefsStore>();
   store->Open(dir / "prefs.db");  // a broken store is moved aside and the game starts empty
-  engine_->SetPrefs(std::move(store));
+  ink::EngineData::Of(*engine_).SetPrefs(std::move(store));
   return true;
 }
 
 int App::OpenDisplay(const Options& options) {
-  const ink::Settings& settings = engine_->settings();
+  const ink::Settings& settings = ink::SettingsOf(*engine_);
   int width = options.width ? options.width : settings.GetInt("window.width", 540);
   int height = options.height ? options.height : settings.GetInt("window.height", 960);
   std::string error;
@@ -174,7 +233,8 @@ bool App::AddSystems(const Options& options) {
     player = &e.AddSystem<ink::InputScriptPlayer>(e, std::move(*script));
   }
   ink::Input& input = e.AddSystem<ink::Input>();
-  ink::Device& device = e.AddSystem<ink::Device>(e, e.settings().GetString("device.language"));
+  ink::Device& device =
+      e.AddSystem<ink::Device>(e, ink::SettingsOf(e).GetString("device.language"));
   // Before the UI, so a scene built in a frame is laid out in that frame.
   e.AddSystem<ink::SceneManager>(e);
   // Headless runs draw the same random numbers every time; a window does not.
@@ -217,10 +277,10 @@ bool App::AddSystems(const Options& options) {
 bool App::OpenScene(const Options& options) {
   auto resources = std::make_unique<ink::Resources>(assets_ / "resources");
   resources->SetScenesRoot(assets_ / "scenes");
-  engine_->SetResources(std::move(resources));
+  ink::EngineData::Of(*engine_).SetResources(std::move(resources));
   // The start scene loads the game behind the loading screen; --level plays in the game scene at
   // once, as --scene opens its scene.
-  const ink::Settings& settings = engine_->settings();
+  const ink::Settings& settings = ink::SettingsOf(*engine_);
   std::string scene = !options.scene.empty()   ? options.scene
                       : !options.level.empty() ? settings.GetString("levelScene", "Game")
                                                : settings.GetString("startScene", "Demo");
@@ -250,7 +310,7 @@ void App::Loop(const Options& options) {
   using Clock = std::chrono::steady_clock;
   const bool headless = options.headless;
   const double fixed = options.fixedDt.value_or(
-      headless ? engine_->settings().GetDouble("headlessFrameStep", kHeadlessStep) : 0.0);
+      headless ? ink::SettingsOf(*engine_).GetDouble("headlessFrameStep", kHeadlessStep) : 0.0);
   ink::Input* input = engine_->GetSystem<ink::Input>();
   ink::Device* device = ink::Device::Of(*engine_);
   auto previous = Clock::now();

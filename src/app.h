@@ -33,11 +33,13 @@ class App {
   void Shutdown();
 
  private:
+  bool CheckOutputs(const Options& options);
   bool LoadSettings(const Options& options);
   bool OpenStore(const Options& options);
   int OpenDisplay(const Options& options);
   bool AddSystems(const Options& options);
   bool OpenScene(const Options& options);
+  bool CheckStartLevel(const Options& options);
   void Screenshots(const Options& options, int64_t frame, bool last);
   void Fail(const std::string& line);
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/core/time.h"
+
 namespace inkpaw {
 namespace {
 
@@ -27,7 +29,7 @@ std::string UsageText() {
   return R"(usage: inkpaw [options]
   --headless            run without a window (fixed frame step, no sound device needed)
   --frames N            stop after N frames
-  --fixed-dt S          frame step in seconds (headless default 0.0333333)
+  --fixed-dt S          frame step in seconds, above 0 and at most 1/3 (headless default 1/30)
   --data-dir DIR        where the store, analytics and notifications are kept
   --assets DIR          the assets folder (default: next to the program)
   --now YYYY-MM-DDTHH:MM:SS
@@ -84,9 +86,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         return fail("option --frames needs a whole number of frames, 0 or more");
       o.frames = n;
     } else if (arg == "--fixed-dt") {
+      // The engine takes frames of at most a third of a second; a longer step would be cut.
+      const double longest = ink::Time().maximumDeltaTime();
       double dt = 0;
-      if (!needValue() || !ParseNumber(value, dt) || dt <= 0 || dt > 1)
-        return fail("option --fixed-dt needs a frame step in seconds, above 0 and at most 1");
+      if (!needValue() || !ParseNumber(value, dt) || dt <= 0 || dt > longest)
+        return fail(
+            "option --fixed-dt needs a frame step in seconds, above 0 and at most 0.333 (1/3)");
       o.fixedDt = dt;
     } else if (arg == "--data-dir") {
       if (!needValue() || value.empty()) return fail("option --data-dir needs a folder");

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <system_error>
@@ -27,6 +29,12 @@ using Json = nlohmann::json;
 namespace {
 
 constexpr double kFrameStep = 1.0 / 30;
+// A won solution must still win this many frames later.
+constexpr int kShiftFrames[] = {3, 6};
+// Other orders of an order level's taps tried at most.
+constexpr size_t kMaxOtherOrders = 23;
+// Child runs at the same time.
+constexpr unsigned kMaxParallel = 4;
 // Time given to a level after its input ends: game-over delays are up to 3 s.
 constexpr double kTailSeconds = 12;
 constexpr const char* kFixedNow = "2026-12-23T10:00:00";
@@ -37,6 +45,20 @@ std::optional<Json> ParseLine(const std::string& line) {
   return j;
 }
 
+// A field of a line read from a file: a value of another type reads as the default.
+double NumberField(const Json& j, const char* key, double def) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<double>() : def;
+}
+std::string TextField(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+bool FlagField(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it != j.end() && it->is_boolean() && it->get<bool>();
+}
+
 double EventTime(const Json& j) {
   if (auto t = j.find("t"); t != j.end() && t->is_number()) return t->get<double>();
   if (auto f = j.find("frame"); f != j.end() && f->is_number())
@@ -44,8 +66,9 @@ double EventTime(const Json& j) {
   return 0;
 }
 
-bool IsStrokeStart(const Json& j) {
-  return j.contains("down") || j.contains("drag");
+// The start of an action the cut drops: a stroke, a drag or a tap.
+bool IsActionStart(const Json& j) {
+  return j.contains("down") || j.contains("drag") || j.contains("tap");
 }
 
 std::vector<std::string> ReadLines(const fs::path& file) {
@@ -67,7 +90,12 @@ bool LevelOrder(const std::string& a, const std::string& b) {
   auto split = [](const std::string& s) {
     size_t digits = s.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(s[digits - 1]))) --digits;
-    long number = digits < s.size() ? std::stol(s.substr(digits)) : -1;
+    long number = -1;
+    if (digits < s.size()) {
+      // A number no long holds sorts last.
+      const auto [end, error] = std::from_chars(s.data() + digits, s.data() + s.size(), number);
+      if (error != std::errc()) number = std::numeric_limits<long>::max();
+    }
     return std::make_pair(s.substr(0, digits), number);
   };
   return split(a) < split(b);
@@ -103,11 +131,11 @@ int Wait(Child& child) {
                            : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
-enum class Kind { Solution, NoInput, Cut };
-
+// One child run of a level: what it plays and whether it must be won.
 struct Job {
-  std::string level;
-  Kind kind;
+  size_t level = 0;  // index into the levels
+  std::string what;  // "with its solution", "with no input", ...
+  bool mustWin = false;
   fs::path dir;
   fs::path input;  // empty: no input
   long long frames = 0;
@@ -134,14 +162,15 @@ LevelRun ReadLevelRun(const fs::path& trace) {
   for (std::string line; std::getline(in, line);) {
     auto j = ParseLine(line);
     if (!j) continue;
-    const std::string kind = j->value("kind", "");
-    if (kind == "game_over" && !run.ended && j->value("accepted", false)) {
+    const std::string kind = TextField(*j, "kind");
+    if (kind == "game_over" && !run.ended && FlagField(*j, "accepted")) {
       run.ended = true;
-      run.won = j->value("isWin", false);
-      run.type = j->value("type", "");
-      run.frame = j->value("frame", 0LL);
+      run.won = FlagField(*j, "isWin");
+      run.type = TextField(*j, "type");
+      const auto frame = j->find("frame");
+      run.frame = frame != j->end() && frame->is_number_integer() ? frame->get<long long>() : 0;
     } else if (kind == "stroke") {
-      run.ink += j->value("ink", 0.0);
+      run.ink += NumberField(*j, "ink", 0);
     }
   }
   return run;
@@ -150,8 +179,61 @@ LevelRun ReadLevelRun(const fs::path& trace) {
 std::vector<std::string> CutLastStroke(const std::vector<std::string>& lines) {
   size_t last = lines.size();
   for (size_t i = 0; i < lines.size(); ++i)
-    if (auto j = ParseLine(lines[i]); j && IsStrokeStart(*j)) last = i;
+    if (auto j = ParseLine(lines[i]); j && IsActionStart(*j)) last = i;
   return std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(last));
+}
+
+std::vector<std::string> ShiftScript(const std::vector<std::string>& lines, double seconds) {
+  std::vector<std::string> shifted;
+  for (const std::string& line : lines) {
+    auto j = ParseLine(line);
+    if (!j) {
+      shifted.push_back(line);
+      continue;
+    }
+    if (auto t = j->find("t"); t != j->end() && t->is_number()) {
+      *t = t->get<double>() + seconds;
+    } else if (auto f = j->find("frame"); f != j->end() && f->is_number()) {
+      *f = f->get<long long>() + std::llround(seconds / kFrameStep);
+    }
+    shifted.push_back(j->dump());
+  }
+  return shifted;
+}
+
+bool DeclaresOrder(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    const size_t first = line.find_first_not_of(" \t");
+    const size_t last = line.find_last_not_of(" \t\r");
+    if (first != std::string::npos && line.substr(first, last - first + 1) == kOrderLine)
+      return true;
+  }
+  return false;
+}
+
+std::vector<std::vector<std::string>> OtherTapOrders(const std::vector<std::string>& lines,
+                                                     size_t limit) {
+  std::vector<size_t> at;  // the lines that are taps
+  std::vector<Json> taps;
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (auto j = ParseLine(lines[i]); j && j->contains("tap")) {
+      at.push_back(i);
+      taps.push_back((*j)["tap"]);
+    }
+  std::vector<size_t> order(taps.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::vector<std::vector<std::string>> orders;
+  while (orders.size() < limit && std::next_permutation(order.begin(), order.end())) {
+    std::vector<std::string> script = lines;
+    for (size_t k = 0; k < at.size(); ++k) {
+      Json j = *ParseLine(lines[at[k]]);
+      j["tap"] = taps[order[k]];
+      script[at[k]] = j.dump();
+    }
+    // Two taps at the same target in a different order play the same: not another order.
+    if (script != lines) orders.push_back(std::move(script));
+  }
+  return orders;
 }
 
 double ScriptLength(const std::vector<std::string>& lines) {
@@ -161,25 +243,28 @@ double ScriptLength(const std::vector<std::string>& lines) {
     if (!j) continue;
     double t = EventTime(*j);
     if (auto drag = j->find("drag"); drag != j->end() && drag->is_object())
-      t += drag->value("duration", 0.0);
+      t += NumberField(*drag, "duration", 0);
     end = std::max(end, t);
   }
   return end;
 }
 
-std::vector<std::string> LevelsWithSolutions(const fs::path& resources) {
+std::vector<std::string> ShippedLevels(const fs::path& resources) {
   std::vector<std::string> levels;
   std::error_code ec;
   const fs::path root = resources / "Levels";
   if (!fs::is_directory(root, ec)) return levels;
-  const std::string suffix = kSolutionSuffix;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::end(it);
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (!it->is_regular_file() || name.size() <= suffix.size() || !name.ends_with(suffix)) continue;
+    if (!it->is_regular_file() || !name.starts_with("Level") || !name.ends_with(".json")) continue;
+    const std::string number = name.substr(5, name.size() - 5 - 5);
+    if (number.empty() || !std::all_of(number.begin(), number.end(),
+                                       [](unsigned char c) { return std::isdigit(c) != 0; }))
+      continue;
     fs::path rel = fs::relative(it->path(), resources, ec);
     std::string level = rel.generic_string();
-    levels.push_back(level.substr(0, level.size() - suffix.size()));
+    levels.push_back(level.substr(0, level.size() - 5));
   }
   std::sort(levels.begin(), levels.end(), LevelOrder);
   return levels;
@@ -192,9 +277,9 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
     return 2;
   }
   const fs::path resources = assets / "resources";
-  const std::vector<std::string> levels = LevelsWithSolutions(resources);
+  const std::vector<std::string> levels = ShippedLevels(resources);
   if (levels.empty()) {
-    out << "no level under " << (resources / "Levels").string() << " has a solution\n";
+    out << "no level under " << (resources / "Levels").string() << "\n";
     return 1;
   }
   std::error_code ec;
@@ -203,27 +288,45 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
   fs::remove_all(work, ec);
   fs::create_directories(work, ec);
 
-  // Three runs a level: its solution, no input, and the solution without its last stroke.
+  // The runs of each level: its solution (and the same later), no input, the solution without
+  // its last action, and for an order level its taps in the other orders.
   std::vector<Job> jobs;
+  std::vector<std::string> missing(levels.size());  // why a level has no runs
   for (size_t i = 0; i < levels.size(); ++i) {
-    const std::vector<std::string> solution = ReadLines(resources / (levels[i] + kSolutionSuffix));
-    const long long frames =
-        static_cast<long long>(std::ceil((ScriptLength(solution) + kTailSeconds) / kFrameStep));
-    for (Kind kind : {Kind::Solution, Kind::NoInput, Kind::Cut}) {
-      Job job{levels[i], kind,   work / (std::to_string(i) + "-" + std::to_string(int(kind))),
-              {},        frames, {}};
+    const fs::path file = resources / (levels[i] + kSolutionSuffix);
+    if (!fs::is_regular_file(file, ec)) {
+      missing[i] = "no solution: " + (levels[i] + kSolutionSuffix) + " is missing";
+      continue;
+    }
+    const std::vector<std::string> solution = ReadLines(file);
+    const double shiftMax = kShiftFrames[std::size(kShiftFrames) - 1] * kFrameStep;
+    const long long frames = static_cast<long long>(
+        std::ceil((ScriptLength(solution) + shiftMax + kTailSeconds) / kFrameStep));
+    auto add = [&](std::string what, bool mustWin, std::optional<std::vector<std::string>> input) {
+      Job job{i,       std::move(what),
+              mustWin, work / (std::to_string(i) + "-" + std::to_string(jobs.size())),
+              {},      frames,
+              {}};
       fs::create_directories(job.dir, ec);
-      if (kind != Kind::NoInput) {
+      if (input) {
         job.input = job.dir / "input.jsonl";
-        WriteLines(job.input, kind == Kind::Cut ? CutLastStroke(solution) : solution);
+        WriteLines(job.input, *input);
       }
       jobs.push_back(std::move(job));
-    }
+    };
+    add("with its solution", true, solution);
+    for (int shift : kShiftFrames)
+      add(std::to_string(shift) + " frames later", true, ShiftScript(solution, shift * kFrameStep));
+    add("with no input", false, std::nullopt);
+    add("without its last action", false, CutLastStroke(solution));
+    if (DeclaresOrder(solution))
+      for (std::vector<std::string>& other : OtherTapOrders(solution, kMaxOtherOrders))
+        add("with its taps in another order", false, std::move(other));
   }
 
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   const fs::path program = ec ? programPath : self;
-  const size_t parallel = std::max(1u, std::thread::hardware_concurrency());
+  const size_t parallel = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxParallel);
   std::vector<std::pair<size_t, Child>> running;
   auto finish = [&](std::pair<size_t, Child>& r) {
     Job& job = jobs[r.first];
@@ -246,7 +349,7 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
                                      "--now",
                                      kFixedNow,
                                      "--level",
-                                     job.level,
+                                     levels[job.level],
                                      "--frames",
                                      std::to_string(job.frames),
                                      "--trace",
@@ -259,23 +362,28 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
   for (auto& r : running) finish(r);
 
   int passed = 0, failed = 0;
-  for (size_t i = 0; i < jobs.size(); i += 3) {
-    const LevelRun& solved = jobs[i].result;
-    const LevelRun& idle = jobs[i + 1].result;
-    const LevelRun& cut = jobs[i + 2].result;
-    std::string problem;
-    if (!solved.ran || !solved.won) {
-      problem = "not won: " + Describe(solved);
-    } else if (!idle.ran || idle.won) {
-      problem = "with no input: " + Describe(idle);
-    } else if (!cut.ran || cut.won) {
-      problem = "without its last stroke: " + Describe(cut);
+  size_t next = 0;  // the first job of the level being reported
+  for (size_t i = 0; i < levels.size(); ++i) {
+    std::string problem = missing[i];
+    const LevelRun* solved = nullptr;
+    std::string kept;
+    for (; next < jobs.size() && jobs[next].level == i; ++next) {
+      const Job& job = jobs[next];
+      if (!solved) solved = &job.result;
+      const bool ok = job.result.ran && job.result.won == job.mustWin;
+      if (ok || !problem.empty()) continue;
+      problem = (job.mustWin ? "not won " : "won ") + job.what + ": " + Describe(job.result);
+      kept = job.dir.string();
     }
-    out << jobs[i].level << "  " << (problem.empty() ? "passed" : "FAILED") << "  "
-        << (solved.ended ? solved.type : std::string("-")) << "  frames " << solved.frame
-        << "  ink " << Fixed(solved.ink);
-    if (!problem.empty())
-      out << "  (" << problem << "; runs kept in " << jobs[i].dir.parent_path().string() << ")";
+    const bool ended = solved && solved->ended;
+    out << levels[i] << "  " << (problem.empty() ? "passed" : "FAILED") << "  "
+        << (ended ? solved->type : std::string("-")) << "  frames " << (solved ? solved->frame : 0)
+        << "  ink " << Fixed(solved ? solved->ink : 0);
+    if (!problem.empty()) {
+      out << "  (" << problem;
+      if (!kept.empty()) out << "; the run is kept in " << kept;
+      out << ")";
+    }
     out << '\n';
     (problem.empty() ? passed : failed) += 1;
   }

@@ -1,8 +1,11 @@
 #pragma once
-// --verify-levels: every shipped level that has a recorded solution is played three times by
-// child runs of this program, each headless from an empty store: with its solution (it must be
-// won), with no input and with the solution cut before its last stroke (neither may be won).
-// One line per level, then "N passed, M failed".
+// --verify-levels: every shipped level (Levels/<Mode>/Level<N>) must have a recorded solution
+// beside it, and each is played by child runs of this program, each headless from an empty store:
+//   - with its solution, and with the solution 3 and 6 frames later: each must be won;
+//   - with no input, and with the solution without its last action: neither may be won;
+//   - for a solution that declares that its point is the order of its taps ("# verify: order"
+//     as a line of the script), with its taps in every other order: none may be won.
+// A level without a solution fails. One line per level, then "N passed, M failed".
 
 #include <filesystem>
 #include <iosfwd>
@@ -16,6 +19,9 @@ namespace inkpaw {
 
 // Where a level's solution lives: beside its template, "<level>.solution.jsonl".
 constexpr const char* kSolutionSuffix = ".solution.jsonl";
+// The line of a solution that declares that the order of its taps is the level's point. Input
+// scripts skip lines that start with '#', so the solution still plays as it is.
+constexpr const char* kOrderLine = "# verify: order";
 
 struct LevelRun {
   bool ran = false;  // the child ran and exited with status 0
@@ -29,12 +35,22 @@ struct LevelRun {
 
 // What the trace of one run says.
 LevelRun ReadLevelRun(const std::filesystem::path& trace);
-// The input script without its last stroke (its last "down" or "drag" line and what follows).
+// The input script without its last action: its last "down", "drag" or "tap" line and what
+// follows.
 std::vector<std::string> CutLastStroke(const std::vector<std::string>& lines);
+// The script with every event `seconds` later.
+std::vector<std::string> ShiftScript(const std::vector<std::string>& lines, double seconds);
+// Whether the script declares that the order of its taps matters (kOrderLine).
+bool DeclaresOrder(const std::vector<std::string>& lines);
+// The script with its taps' targets in each other order, each tap keeping its time; at most
+// `limit` orders (every permutation but the script's own, in lexicographic order).
+std::vector<std::vector<std::string>> OtherTapOrders(const std::vector<std::string>& lines,
+                                                     size_t limit);
 // Seconds until the script's last event ends.
 double ScriptLength(const std::vector<std::string>& lines);
-// Level paths with a solution under <resources>/Levels, in mode and number order.
-std::vector<std::string> LevelsWithSolutions(const std::filesystem::path& resources);
+// Every shipped level under <resources>/Levels (Levels/<Mode>/Level<N>.json), in mode and number
+// order, whether it has a solution or not.
+std::vector<std::string> ShippedLevels(const std::filesystem::path& resources);
 
 // Runs the whole check, printing to `out`; the program's exit status (0 when every level passed).
 int VerifyLevels(const Options& options, const std::filesystem::path& programPath,

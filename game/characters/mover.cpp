@@ -177,6 +177,7 @@ void QW_Mover::OnEnable() {
 
 void QW_Mover::OnDisable() {
   QW_LevelDeltaTime::OnTimeScaleChanged_Static.Unsubscribe(timeScaleSubscription_);
+  SetFeetSpeed(0);
 }
 
 void QW_Mover::OnTimeScaleChanged() const {
@@ -195,11 +196,23 @@ float QW_Mover::WorldX() const {
 void QW_Mover::Update() {
   ProgressStep();
   DynamicSpeedStep();
+  float walking = 0;
   if (isMoving()) {
     float speed = isEnableDynamicSpeed ? curDynamicSpeed : moveSpeed;
-    SideMove(state == State::MoveRight ? speed : -speed);
+    walking = state == State::MoveRight ? speed : -speed;
+    SideMove(walking);
   }
+  SetFeetSpeed(walking * QW_LevelDeltaTime::timeScale_st);
   FallStep();
+}
+
+// The feet carry the body over the ground at the walking speed: friction then keeps the speed
+// SideMove gives it instead of taking a little of it on every physics step.
+void QW_Mover::SetFeetSpeed(float speed) {
+  ink::Rigidbody2D* body = rb.get();
+  if (!body) return;
+  for (ink::Collider2D* c : body->attachedColliders())
+    if (c) c->surfaceSpeed = speed;
 }
 
 void QW_Mover::ProgressStep() {

@@ -104,6 +104,7 @@ class QW_Mover : public ink::Component {
   void ProgressStep();
   void DynamicSpeedStep();
   void FallStep();
+  void SetFeetSpeed(float speed);
   ink::Routine WaitAnimation_Cor(float delay, Characker_MoveState old);
 
   ink::Subscription timeScaleSubscription_;

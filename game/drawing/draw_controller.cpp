@@ -10,6 +10,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "platform/data/template.h"
@@ -179,6 +180,8 @@ void QW_DrawController::DrawUpdate() {
   if (engine().time().frameCount() % kSoundEveryFrames == 0) UpdateSound();
   if (isTouchDown) NewCurve();
   if (isTouchUp) {
+    // A stroke ends where the finger left the screen, also when it moved in that same frame.
+    if (_lifted && curCurve) TryAddNewPoint(mouse);
     EndCurve();
   } else if (isTouch && curCurve) {
     UpdatePen({mouse.x, mouse.y, 0}, Length(mouse - oldMouse));
@@ -187,22 +190,26 @@ void QW_DrawController::DrawUpdate() {
   oldMouse = mouse;
 }
 
-// Steps 1 to 4: the finger's state after the rules, and where on the play field it is.
+// Steps 1 to 4: the finger's state after the rules, and where on the play field it is. The place
+// is read also in the frame the finger lifts, so that the stroke can end there.
 void QW_DrawController::ReadTouch() {
   const ink::Input* input = engine().GetSystem<ink::Input>();
   isTouch = input && input->GetMouseButton(0);
   isTouchDown = input && input->GetMouseButtonDown(0);
   isTouchUp = input && input->GetMouseButtonUp(0);
+  _lifted = isTouchUp;
   if (!QW_LevelServices::isGame() || !isDrawEnabled) {
     isTouch = false;
     isTouchUp = true;
+    _lifted = false;
   }
   if (!input || input->touchCount() != 1) {
     isTouch = false;
     isTouchUp = true;
+    _lifted = false;
     return;
   }
-  if (!isTouch) return;
+  if (!isTouch && !_lifted) return;
   ink::RaycastHit2D hit;
   ink::Physics2D* world = physics();
   if (const ink::Camera* cam = cam3d.get(); cam && world) {
@@ -217,6 +224,7 @@ void QW_DrawController::ReadTouch() {
   ink::Log::Error("Need Collider/Trigger");
   isTouch = false;
   isTouchUp = true;
+  _lifted = false;
 }
 
 void QW_DrawController::UpdateSound() {
@@ -296,22 +304,29 @@ void QW_DrawController::TryAddNewPoint(ink::Vector2 p) {
 }
 
 // Whether an obstacle holds p: every obstacle along a ray from 10 units above it down to it.
+// Obstacles are what a stroke would hit once solid; a trigger (a home's doorway) is none.
 bool QW_DrawController::StartsInsideObstacle(ink::Vector2 p) {
   ink::Physics2D* world = physics();
   if (!world) return false;
   world->RaycastNonAlloc(p + ink::Vector2(0, 10), {0, -1}, _hits, 10, raycastMask1);
   for (const ink::RaycastHit2D& hit : _hits)
-    if (hit.collider && hit.collider->OverlapPoint(p)) return true;
+    if (hit.collider && !hit.collider->isTrigger && hit.collider->OverlapPoint(p)) return true;
   return false;
 }
 
+// The first solid collider from a to b (a trigger does not stop the pen).
 bool QW_DrawController::RayCast(ink::Vector2 a, ink::Vector2 b, uint32_t mask) {
   raycastHit2D = {};
   ink::Physics2D* world = physics();
   const float length = Length(b - a);
   if (!world || length <= 0) return false;
-  raycastHit2D = world->Raycast(a, (b - a) / length, length + 0.01f, mask);
-  return static_cast<bool>(raycastHit2D);
+  world->RaycastNonAlloc(a, (b - a) / length, _hits, length + 0.01f, mask);
+  for (const ink::RaycastHit2D& hit : _hits) {
+    if (!hit.collider || hit.collider->isTrigger) continue;
+    raycastHit2D = hit;
+    return true;
+  }
+  return false;
 }
 
 bool QW_DrawController::CheckGrayLine(ink::Vector2 a, ink::Vector2 b) {
@@ -447,6 +462,9 @@ void QW_DrawController::ActivateCollider() {
   for (const auto& segment : boxColliders)
     if (ink::GameObject* object = segment.get()) object->SetParent(&root, true);
   coll->GenerateGeometry();
+  // The multiplier makes a drawn body heavy once: it applies to the automatic mass of all the
+  // body's segments, also when earlier strokes were welded into it (whose mass is already set).
+  rb->useAutoMass = true;
   const float automatic = rb->currentMass();
   rb->useAutoMass = false;
   rb->mass = automatic * massMultiplier;

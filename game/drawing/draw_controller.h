@@ -3,7 +3,8 @@
 // stroke is one rigid body whose short box segments merge into one composite collider, a trigger
 // while it is drawn and solid once it ends. Ink is the line length left (the ink bar and the
 // percentage); a stroke cannot start inside an obstacle nor be drawn through one (the gray line
-// shows the blocked stretch); a stroke that crosses an earlier one is welded into its body.
+// shows the blocked stretch; triggers are no obstacles); a stroke that crosses an earlier one is
+// welded into its body. A stroke ends where the finger left the screen.
 // KD_Colors is one colour preset, KD_Mel the chalk visual of one segment.
 //
 // The finger ray goes from cam3d through the pointer to the touch surface (raycastMaskMouse);
@@ -147,6 +148,7 @@ class QW_DrawController : public ink::Component {
   std::shared_ptr<const ink::Template> _curveTemplate;
   std::shared_ptr<const ink::Template> _segmentTemplate;
   std::vector<ink::RaycastHit2D> _hits;
+  bool _lifted = false;  // the finger left the screen this frame, at `mouse`
 
   static ink::Ref<QW_DrawController> instance_;
 };

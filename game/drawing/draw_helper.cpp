@@ -54,8 +54,10 @@ void QW_DrawHelper::EndTimer_Start() {
 }
 
 // The hero dies (and its death reports the loss); a level without a hero, or one already
-// removed, is reported lost directly. Game over ignores both once the level has ended.
+// removed, is reported lost directly. A level that has ended is left alone: its winner does not
+// die afterwards.
 void QW_DrawHelper::EndTimer_End() {
+  if (!QW_LevelServices::isGame()) return;
   QW_LevelWithDraw* level = curLevel.get();
   if (QW_Player* hero = level ? QW_Player::Of(*level) : nullptr) {
     hero->Death();
@@ -65,6 +67,11 @@ void QW_DrawHelper::EndTimer_End() {
   if (!services ||
       !services->ReportGameOver(false, QW_GameOver_GameOverType::Lose_Death, kNoHeroLossDelay))
     ink::Log::Error("QW_DrawHelper: no game over to report the level lost");
+}
+
+void QW_DrawHelper::StopTimers() {
+  if (Timer* t = timer_Start.get()) t->TimerSetActive(false, false);
+  if (Timer* t = timer_End.get()) t->TimerSetActive(false, false);
 }
 
 void QW_DrawHelper::PlaySoundCollision() {
@@ -83,6 +90,7 @@ INK_REFLECT(QW_DrawHelper) {
       .Method("StartPhysic", &QW_DrawHelper::StartPhysic)
       .Method("EndTimer_Start", &QW_DrawHelper::EndTimer_Start)
       .Method("EndTimer_End", &QW_DrawHelper::EndTimer_End)
+      .Method("StopTimers", &QW_DrawHelper::StopTimers)
       .Method("PlaySoundCollision", &QW_DrawHelper::PlaySoundCollision)
       .Method("FirstCurveWasCreated", &QW_DrawHelper::FirstCurveWasCreated);
 }
@@ -105,6 +113,11 @@ void QW_LevelWithDraw::SetEnablePhysics(bool enable) {
   Lasers_SetActive_DirectionVisualLine(false);
   for (const auto& o : disableOnStartPhysic)
     if (ink::GameObject* object = o.get()) object->SetActive(false);
+}
+
+void QW_LevelWithDraw::OnGameOver() {
+  QW_DrawHelper* helper = QW_DrawHelper::Instance();
+  if (helper && helper->curLevel.get() == this) helper->StopTimers();
 }
 
 INK_REFLECT(QW_LevelWithDraw) {

@@ -51,9 +51,12 @@ class QW_DrawHelper : public ink::Component {
   void FirstCurveStartDraw();
   // Drawing off, the level's physics on, timer_Start stopped, timer_End restarted from full.
   void StartPhysic();
-  // Bound to timer_Start's and timer_End's end-of-time lists.
+  // Bound to timer_Start's and timer_End's end-of-time lists. Once the level has ended the end
+  // timer's expiry does nothing.
   void EndTimer_Start();
   void EndTimer_End();
+  // Both countdowns stop where they are (the level has ended).
+  void StopTimers();
   // The knock, unless it is already sounding.
   void PlaySoundCollision();
   void FirstCurveWasCreated() {}
@@ -73,6 +76,8 @@ class QW_LevelWithDraw : public QW_Level {
   // The preview lines of the lasers that fire at physics start (no level lists lasers).
   void Lasers_SetActive_DirectionVisualLine(bool active);
   void SetEnablePhysics(bool enable);
+  // The level has ended: the draw helper's countdowns stop, so none of them acts on it any more.
+  void OnGameOver() override;
 
  protected:
   // The drawing phase: touch routing off. The base step (touch routing on) is not run.

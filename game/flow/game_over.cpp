@@ -5,12 +5,14 @@
 #include "ads/ads_manager.h"
 #include "game/flow/hearts.h"
 #include "game/flow/levels_controller.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/main_controller.h"
 #include "game/flow/modes.h"
 #include "game/level/level.h"
 #include "platform/anim/tweener.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/ui/label.h"
@@ -63,8 +65,13 @@ void QW_GameOver::GameOver(bool win, GameOverType reported, float delay) {
   if (QW_Level* level = main->level()) level->OnGameOver();
 
   if (!win) {
-    if (QW_HeartsController* hearts = main->heartsController.get())
-      hearts->SetCountHearts(hearts->countHearts() - 1);
+    bool heartTaken = false;
+    if (QW_HeartsController* hearts = main->heartsController.get()) {
+      const int before = hearts->countHearts();
+      hearts->SetCountHearts(before - 1);
+      heartTaken = hearts->countHearts() < before;
+    }
+    for (const auto& part : heartLostUI) SetActiveIf(part, heartTaken);
     _endRoutine = StartCoroutine(Lose_Cor(delay));
     return;
   }
@@ -82,9 +89,13 @@ void QW_GameOver::MarkCompletedWithoutSkip() {
   QW_MainController* main = Controller();
   QW_LevelsController* lc = main ? main->levelsController.get() : nullptr;
   if (!lc) return;
-  const std::string postfix = main->modes ? main->modes->curModePostfix() : std::string();
-  engine().prefs().SetInt(
-      "QW_LevelCompletedWithoutSkip_" + std::to_string(lc->currentLevel()) + postfix, 1);
+  ink::PrefsOf(engine()).SetInt(CompletedKey(lc->currentLevel()), 1);
+}
+
+std::string QW_GameOver::CompletedKey(int number) const {
+  QW_MainController* main = Controller();
+  const std::string postfix = main && main->modes ? main->modes->curModePostfix() : std::string();
+  return "QW_LevelCompletedWithoutSkip_" + std::to_string(number) + postfix;
 }
 
 ink::Routine QW_GameOver::Win_Cor(float delay) {
@@ -103,9 +114,23 @@ ink::Routine QW_GameOver::Win_Cor(float delay) {
   if (!main) co_return;
   SetActiveIf(gameOverWindow_Win, true);
   if (QW_LevelsController* lc = main->levelsController.get()) {
+    const int won = lc->currentLevel();
     lc->LevelCompleted();
+    SaveWonLevel(won);
     lc->UnLoadCurrentLevel();
   }
+}
+
+// A save point: the level won and the level to play next are on the disk.
+void QW_GameOver::SaveWonLevel(int number) {
+  QW_MainController* main = Controller();
+  QW_Mode* mode = main && main->modes ? main->modes->curMode.get() : nullptr;
+  const std::string completed = CompletedKey(number);
+  if (!mode) {
+    ink::SavePoint(engine(), "level won", {completed});
+    return;
+  }
+  ink::SavePoint(engine(), "level won", {completed, mode->currentLevelKey()});
 }
 
 ink::Routine QW_GameOver::Lose_Cor(float delay) {
@@ -133,8 +158,13 @@ void QW_GameOver::NextLevel() {
   HideWindows();
   if (isNeedOpenWindowWithLevels) {
     isNeedOpenWindowWithLevels = false;
-    // After a mode's last level: the start menu, whose mode buttons lead on.
-    main->SetState(State::StartMenu);
+    // After a mode's last level: the list of its levels, any of which can be played again.
+    if (QW_ListOfLevels* list = main->listOfLevels.get()) {
+      list->BtnOpenWindow();
+    } else {
+      ink::Log::Error("listOfLevels == null");
+      main->SetState(State::StartMenu);
+    }
   } else {
     main->SetState(State::LoadLevel);
   }
@@ -188,6 +218,7 @@ INK_REFLECT(QW_GameOver) {
       .Field("gameOverTweens", &QW_GameOver::gameOverTweens)
       .Field("rewardLabel", &QW_GameOver::rewardLabel)
       .Field("rewardLabel_2", &QW_GameOver::rewardLabel_2)
+      .Field("heartLostUI", &QW_GameOver::heartLostUI)
       .Field("rewardAdsMultiplier", &QW_GameOver::rewardAdsMultiplier)
       .Field("curReward", &QW_GameOver::curReward)
       .Field("isWin", &QW_GameOver::isWin)

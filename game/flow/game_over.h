@@ -8,6 +8,7 @@
 // Every report is written to the trace: {"kind":"game_over","isWin":..,"type":"Win_Home",
 // "delay":3,"accepted":true}.
 
+#include <string>
 #include <vector>
 
 #include "game/level/game_over_type.h"
@@ -41,6 +42,9 @@ class QW_GameOver : public ink::Component {
   std::vector<ink::Ref<ink::Tweener>> gameOverTweens;
   ink::Ref<ink::Label> rewardLabel;    // the plain reward
   ink::Ref<ink::Label> rewardLabel_2;  // the multiplied reward
+  // Parts of the lose window that tell of a heart taken (the "-1"); shown only when the loss took
+  // one, so a loss at no hearts left shows none.
+  std::vector<ink::Ref<ink::GameObject>> heartLostUI;
   int rewardAdsMultiplier = 4;
   int curReward = 0;  // the reward of the last win
   bool isWin = false;
@@ -69,6 +73,8 @@ class QW_GameOver : public ink::Component {
   QW_MainController* Controller() const;
   void HideWindows();
   void MarkCompletedWithoutSkip();
+  std::string CompletedKey(int number) const;
+  void SaveWonLevel(int number);
   ink::Routine Win_Cor(float delay);
   ink::Routine Lose_Cor(float delay);
 

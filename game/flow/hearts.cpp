@@ -9,6 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/ui/label.h"
@@ -31,13 +32,13 @@ void QW_HeartsController::ResetStatics() {
 // ---- stored values ----------------------------------------------------------------------------
 
 int QW_HeartsController::countHearts() const {
-  return engine().prefs().GetInt(kCountHeartsKey, startCountHearts);
+  return ink::PrefsOf(engine()).GetInt(kCountHeartsKey, startCountHearts);
 }
 
 void QW_HeartsController::SetCountHearts(int value) {
   const int before = countHearts();
   const int stored = std::clamp(value, 0, std::max(0, maxCountHearts));
-  engine().prefs().SetInt(kCountHeartsKey, stored);
+  ink::PrefsOf(engine()).SetInt(kCountHeartsKey, stored);
   engine().trace().Write("hearts",
                          {{"count", int64_t{stored}}, {"change", int64_t{stored - before}}});
   OnChangeCountHearts_Static.Invoke();
@@ -52,11 +53,11 @@ void QW_HeartsController::TimerCheck(int stored) {
 }
 
 float QW_HeartsController::currentTimer() const {
-  return engine().prefs().GetFloat(kCurrentTimerKey, timeToPlusHeart);
+  return ink::PrefsOf(engine()).GetFloat(kCurrentTimerKey, timeToPlusHeart);
 }
 
 void QW_HeartsController::SetCurrentTimer(float value) {
-  engine().prefs().SetFloat(kCurrentTimerKey, value);
+  ink::PrefsOf(engine()).SetFloat(kCurrentTimerKey, value);
   OnChangeTimer_Static.Invoke();
   OnChangeTimer_Static2.Invoke(value, timeToPlusHeart);
 }
@@ -79,7 +80,7 @@ void QW_HeartsController::AddHeartWindow_Close() {
 // ---- time away --------------------------------------------------------------------------------
 
 ink::DateTime QW_HeartsController::ReadMomentLeft(const ink::DateTime& now) const {
-  const ink::PrefsStore& prefs = engine().prefs();
+  const ink::PrefsStore& prefs = ink::PrefsOf(engine());
   if (!prefs.HasKey(offlineTimerPrefKey)) return now;
   const std::string text = prefs.GetString(offlineTimerPrefKey, "");
   if (auto moment = ink::DateTime::FromStoredString(text)) return *moment;
@@ -96,7 +97,9 @@ void QW_HeartsController::CatchUp() {
   currentDate = now;
   oldDate = left;
 
-  const float timer = static_cast<float>(currentTimer() - elapsed);
+  // A clock turned back gives a negative time away; the countdown still never holds more than
+  // one period.
+  const float timer = std::min(static_cast<float>(currentTimer() - elapsed), timeToPlusHeart);
   SetCurrentTimer(timer);
   if (timer > 0) return;
 
@@ -111,7 +114,7 @@ void QW_HeartsController::CatchUp() {
 }
 
 void QW_HeartsController::StoreMomentLeft() {
-  engine().prefs().SetString(offlineTimerPrefKey, engine().clock().Now().ToStoredString());
+  ink::PrefsOf(engine()).SetString(offlineTimerPrefKey, engine().clock().Now().ToStoredString());
 }
 
 // ---- life -------------------------------------------------------------------------------------

@@ -7,12 +7,14 @@
 #include "ads/disable_ads.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/game_over.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/main_controller.h"
 #include "game/flow/modes.h"
 #include "game/level/level.h"
 #include "game/mechanisms/liquid.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/settings.h"
 #include "platform/data/template.h"
@@ -177,14 +179,15 @@ void QW_LevelsController::ApplyBackground() {
 }
 
 void QW_LevelsController::Start() {
-  const std::string path = engine().settings().GetString(kStartLevelSetting);
+  const std::string path = ink::SettingsOf(engine()).GetString(kStartLevelSetting);
   if (!path.empty()) PlayLevelAtPath(path);
 }
 
-bool QW_LevelsController::PlayLevelAtPath(const std::string& path) {
-  QW_MainController* main = Controller();
-  QW_Modes* modes = main ? main->modes.get() : nullptr;
-  if (!modes) return false;
+std::optional<QW_LevelsController::LevelAtPath> QW_LevelsController::FindLevelAtPath(
+    const std::string& path) const {
+  const QW_MainController* main = mc.get();
+  const QW_Modes* modes = main ? main->modes.get() : nullptr;
+  if (!modes) return std::nullopt;
   for (size_t i = 0; i < modes->modes.size(); ++i) {
     const QW_Mode* mode = modes->modes[i].get();
     if (!mode || mode->levelPath.empty() || !path.starts_with(mode->levelPath)) continue;
@@ -194,13 +197,35 @@ bool QW_LevelsController::PlayLevelAtPath(const std::string& path) {
     if (ec != std::errc() || end != rest.data() + rest.size() || number < 1 ||
         number > mode->countLevels)
       continue;
-    modes->SetModeIndex(static_cast<int>(i));
-    SetCurrentLevel(number);
-    main->SetState(QW_MainController_State::LoadLevel);
-    return true;
+    return LevelAtPath{static_cast<int>(i), number};
   }
-  ink::Log::Error("No mode has the level " + ink::Quote(path));
-  return false;
+  return std::nullopt;
+}
+
+std::string QW_LevelsController::DescribeLevels() const {
+  const QW_MainController* main = mc.get();
+  const QW_Modes* modes = main ? main->modes.get() : nullptr;
+  std::string out;
+  for (const auto& ref : modes ? modes->modes : std::vector<ink::Ref<QW_Mode>>{}) {
+    const QW_Mode* mode = ref.get();
+    if (!mode || mode->levelPath.empty() || mode->countLevels < 1) continue;
+    if (!out.empty()) out += ", ";
+    out += mode->levelPath + "1.." + std::to_string(mode->countLevels);
+  }
+  return out.empty() ? "no mode has levels" : out;
+}
+
+bool QW_LevelsController::PlayLevelAtPath(const std::string& path) {
+  QW_MainController* main = Controller();
+  const std::optional<LevelAtPath> found = main ? FindLevelAtPath(path) : std::nullopt;
+  if (!found) {
+    if (main) ink::Log::Error("No mode has the level " + ink::Quote(path));
+    return false;
+  }
+  main->modes->SetModeIndex(found->mode);
+  SetCurrentLevel(found->number);
+  main->SetState(QW_MainController_State::LoadLevel);
+  return true;
 }
 
 void QW_LevelsController::UnLoadCurrentLevel() {
@@ -219,6 +244,11 @@ void QW_LevelsController::ObjectsForLiquid_SetActive(bool active) {
 
 void QW_LevelsController::LevelCompleted() {
   QW_MainController* main = Controller();
+  if (QW_ListOfLevels* list = main ? main->listOfLevels.get() : nullptr) {
+    list->SetLastPassedLevel(currentLevel());
+  } else if (main) {
+    ink::Log::Error("listOfLevels == null");
+  }
   if (currentLevel() == countLevels() && main)
     if (QW_GameOver* over = main->gameOver.get()) over->isNeedOpenWindowWithLevels = true;
   SetCurrentLevel(currentLevel() + 1);

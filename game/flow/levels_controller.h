@@ -3,6 +3,7 @@
 // down and counts progress.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,14 @@ class QW_LevelsController : public ink::Component {
   // prefixes it becomes current, its current level is set, and the level is built. False, with
   // an error line, when no mode has such a level. The program's --level option uses it.
   bool PlayLevelAtPath(const std::string& path);
+  // The mode (its index) and the level number a resource path names, when a mode has it.
+  struct LevelAtPath {
+    int mode = 0;
+    int number = 0;
+  };
+  std::optional<LevelAtPath> FindLevelAtPath(const std::string& path) const;
+  // The levels the modes have, for messages: "Levels/Puzzle/Level1..3, Levels/Draw/Level1..10".
+  std::string DescribeLevels() const;
 
   // First frame: plays the level named by the start.level setting, when there is one.
   void Start() override;

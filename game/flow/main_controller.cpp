@@ -10,6 +10,7 @@
 #include "game/flow/game_over.h"
 #include "game/flow/hearts.h"
 #include "game/flow/levels_controller.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/modes.h"
 #include "game/level/level_delta_time.h"
 #include "game/level/touch_input.h"
@@ -87,6 +88,8 @@ void QW_MainController::ShowStateWindows() {
   SetActiveIf(startMenu_Cat, state == State::StartMenu);
   SetActiveIf(gameWindow, state == State::Game);
   SetActiveIf(startAndGameWindow, state == State::StartMenu || state == State::Game);
+  if (QW_ListOfLevels* list = listOfLevels.get())
+    SetActiveIf(list->listWindow, state == State::LevelsList);
 }
 
 // Objects built while a drawing level loads must see a frozen clock.
@@ -204,6 +207,7 @@ INK_REFLECT(QW_MainController) {
       .Field("camera", &QW_MainController::camera)
       .Field("soundsController", &QW_MainController::soundsController)
       .Field("heartsController", &QW_MainController::heartsController)
+      .Field("listOfLevels", &QW_MainController::listOfLevels)
       .Field("simpleAnimationAdder", &QW_MainController::simpleAnimationAdder)
       .Field("drawHelper", &QW_MainController::drawHelper)
       .Field("modes", &QW_MainController::modes)

@@ -24,6 +24,7 @@ class QW_DrawHelper;
 class QW_GameOver;
 class QW_HeartsController;
 class QW_LevelsController;
+class QW_ListOfLevels;
 class QW_Modes;
 class QW_SoundController;
 class SimpleAnimationAdder;
@@ -46,6 +47,7 @@ class QW_MainController : public QW_LevelServices {
   ink::Ref<QW_Camera> camera;
   ink::Ref<QW_SoundController> soundsController;
   ink::Ref<QW_HeartsController> heartsController;
+  ink::Ref<QW_ListOfLevels> listOfLevels;  // its listWindow is a state window
   ink::Ref<SimpleAnimationAdder> simpleAnimationAdder;
   ink::Ref<QW_DrawHelper> drawHelper;
   ink::Ref<QW_Modes> modes;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/flow/levels_controller.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/main_controller.h"
 #include "game/flow/modes.h"
 #include "platform/core/engine.h"
@@ -63,6 +64,11 @@ void QW_ModeSelectUI::BtnStart() {
 void QW_ModeSelectUI::BtnOpenLevelsList() {
   if (!Resolve()) return;
   if (QW_Modes* modes = mc->modes.get()) modes->SetModeIndex(modeIndex);
+  if (QW_ListOfLevels* list = mc->listOfLevels.get()) {
+    list->BtnOpenWindow();
+  } else {
+    ink::Log::Error("listOfLevels == null");
+  }
 }
 
 INK_REFLECT(QW_ModeSelectUI) {

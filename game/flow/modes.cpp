@@ -6,6 +6,7 @@
 #include "game/flow/main_controller.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 
@@ -24,18 +25,21 @@ int ClampLevel(int value, int count) {
 
 // ---- QW_Mode --------------------------------------------------------------------------------
 
+std::string QW_Mode::currentLevelKey() const {
+  return std::string(kCurrentLevelKey) + prefsPostfix;
+}
+
 int QW_Mode::currentLevel() const {
-  return engine().prefs().GetInt(std::string(kCurrentLevelKey) + prefsPostfix, 1);
+  return ink::PrefsOf(engine()).GetInt(currentLevelKey(), 1);
 }
 
 void QW_Mode::SetCurrentLevel(int value) {
-  engine().prefs().SetInt(std::string(kCurrentLevelKey) + prefsPostfix,
-                          ClampLevel(value, countLevels));
+  ink::PrefsOf(engine()).SetInt(currentLevelKey(), ClampLevel(value, countLevels));
 }
 
 bool QW_Mode::IsCompletedWithoutSkip(int number) const {
   const std::string key = std::string(kCompletedKey) + std::to_string(number) + prefsPostfix;
-  return engine().prefs().GetInt(key, 0) == 1;
+  return ink::PrefsOf(engine()).GetInt(key, 0) == 1;
 }
 
 int QW_Mode::CountCompletedWithoutSkip() const {

@@ -26,6 +26,7 @@ class QW_Mode : public ink::Component {
   // clamped to [1, countLevels].
   int currentLevel() const;
   void SetCurrentLevel(int value);
+  std::string currentLevelKey() const;
   // Whether level `number` of this mode was won without skipping.
   bool IsCompletedWithoutSkip(int number) const;
   // How many of levels 1..countLevels were won without skipping.

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/core/engine.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 
@@ -14,11 +15,11 @@ constexpr std::string_view kTutorialKey = "QW_TutorialController_isWasShown";
 }  // namespace
 
 bool QW_TutorialController::isWasShown() const {
-  return engine().prefs().GetInt(kTutorialKey, 0) == 1;
+  return ink::PrefsOf(engine()).GetInt(kTutorialKey, 0) == 1;
 }
 
 void QW_TutorialController::SetIsWasShown(bool shown) {
-  engine().prefs().SetInt(kTutorialKey, shown ? 1 : 0);
+  ink::PrefsOf(engine()).SetInt(kTutorialKey, shown ? 1 : 0);
 }
 
 void QW_TutorialController::Init() {

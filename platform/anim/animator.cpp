@@ -6,6 +6,7 @@
 #include "platform/anim/tint_target.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 
@@ -73,7 +74,7 @@ bool Animator::EnsureBound() {
     std::shared_ptr<const AnimationClip> clip = s.clip;
     if (!clip && !s.clipPath.empty()) {
       std::string error;
-      clip = engine().resources().Load<AnimationClip>(s.clipPath, &error);
+      clip = ResourcesOf(engine()).Load<AnimationClip>(s.clipPath, &error);
       if (!clip)
         ReportOnce(LogLevel::Error, Who() + ": state " + Quote(s.name) + " of controller " +
                                         bound_->Describe() + " has no clip: " + error);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 
 #include <SDL2/SDL.h>
 
@@ -10,13 +11,25 @@
 #include "platform/data/reflect.h"
 
 namespace ink {
+namespace {
+
+static_assert(std::is_same_v<SDL_AudioDeviceID, uint32_t>,
+              "audio.h keeps the device id as uint32_t");
+
+// The device's thread asks for the next samples: float32 stereo, interleaved.
+void MixInto(void* mixer, Uint8* stream, int bytes) {
+  const size_t frames = static_cast<size_t>(bytes) / (2 * sizeof(float));
+  static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<float*>(stream), frames);
+}
+
+}  // namespace
 
 // ---- the system -------------------------------------------------------------------------------
 
 // Holds the device lock while it lives; nothing to hold without a device.
 class AudioSystem::Lock {
  public:
-  explicit Lock(SDL_AudioDeviceID device) : device_(device) {
+  explicit Lock(uint32_t device) : device_(device) {
     if (device_) SDL_LockAudioDevice(device_);
   }
   ~Lock() {
@@ -26,7 +39,7 @@ class AudioSystem::Lock {
   Lock& operator=(const Lock&) = delete;
 
  private:
-  SDL_AudioDeviceID device_;
+  uint32_t device_;
 };
 
 AudioSystem::AudioSystem(const Engine& engine, Options options) : engine_(engine) {
@@ -49,7 +62,7 @@ void AudioSystem::OpenDevice() {
   want.format = AUDIO_F32SYS;
   want.channels = 2;
   want.samples = 1024;
-  want.callback = &AudioSystem::Callback;
+  want.callback = &MixInto;
   want.userdata = &mixer_;
   SDL_AudioSpec have{};
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to the device
@@ -59,11 +72,6 @@ void AudioSystem::OpenDevice() {
     return;
   }
   SDL_PauseAudioDevice(device_, 0);
-}
-
-void AudioSystem::Callback(void* mixer, Uint8* stream, int bytes) {
-  const size_t frames = static_cast<size_t>(bytes) / (2 * sizeof(float));
-  static_cast<Mixer*>(mixer)->Mix(reinterpret_cast<float*>(stream), frames);
 }
 
 void AudioSystem::SetVolume(float volume) {

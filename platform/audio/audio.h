@@ -9,10 +9,9 @@
 // The device callback runs on its own thread; every change to the mixer from the game holds the
 // device lock (the one lock in the platform).
 
+#include <cstdint>
 #include <memory>
 #include <vector>
-
-#include <SDL2/SDL_audio.h>
 
 #include "platform/audio/mixer.h"
 #include "platform/core/component.h"
@@ -58,11 +57,10 @@ class AudioSystem : public EngineSystem {
  private:
   class Lock;
   void OpenDevice();
-  static void Callback(void* mixer, Uint8* stream, int bytes);
 
   const Engine& engine_;
   Mixer mixer_{kSampleRate};
-  SDL_AudioDeviceID device_ = 0;
+  uint32_t device_ = 0;  // the open output device; 0: none
 };
 
 // Plays clips from a scene object. The fields are read every frame (LateUpdate), so changing

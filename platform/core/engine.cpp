@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "platform/core/log.h"
-#include "platform/data/prefs_store.h"
-#include "platform/data/resources.h"
-#include "platform/data/settings.h"
 
 namespace ink {
 namespace {
@@ -20,10 +17,7 @@ std::vector<Ref<Component>> RefsOf(const std::vector<std::unique_ptr<Component>>
 
 }  // namespace
 
-Engine::Engine()
-    : prefs_(std::make_unique<PrefsStore>()),
-      resources_(std::make_unique<Resources>()),
-      settings_(std::make_unique<Settings>()) {
+Engine::Engine() {
   staging_ = std::make_unique<GameObject>(*this, "[staging]");
   staging_->activeSelf_ = false;
   staging_->activeInHierarchy_ = false;
@@ -35,17 +29,8 @@ Engine::~Engine() {
   tearingDown_ = true;
   while (!roots_.empty()) DestroyObjectNow(*roots_.back());
   while (!staging_->children_.empty()) DestroyObjectNow(*staging_->children_.back());
-  systems_.clear();
-  prefs_->Save();
+  while (!systems_.empty()) systems_.pop_back();
   Log::SetFrameSource(nullptr);
-}
-
-void Engine::SetPrefs(std::unique_ptr<PrefsStore> prefs) {
-  if (prefs) prefs_ = std::move(prefs);
-}
-
-void Engine::SetResources(std::unique_ptr<Resources> resources) {
-  if (resources) resources_ = std::move(resources);
 }
 
 // ---- one frame ---------------------------------------------------------------------------
@@ -60,7 +45,8 @@ void Engine::SetResources(std::unique_ptr<Resources> resources) {
 //   6. LateUpdate
 //   7. routines waiting for the end of the frame resume
 //   8. deferred destroys happen
-//   9. the frame is drawn; the store flushes its batch when one is due
+//   9. the frame is drawn, then the frame ends for every system (the store flushes its batch
+//      when one is due)
 void Engine::Step(double realSeconds) {
   time_.BeginFrame(realSeconds);
   for (auto& s : systems_) s->BeginFrame();
@@ -73,7 +59,7 @@ void Engine::Step(double realSeconds) {
   ProcessDestroys();
   CompactRegistry();
   for (auto& s : systems_) s->Render();
-  prefs_->Tick(time_.unscaledTime());
+  for (auto& s : systems_) s->EndFrame();
 }
 
 void Engine::RunStarts() {
@@ -119,7 +105,7 @@ void Engine::Pause(bool paused) {
     if (c && c->awoken_ && !c->destroyed_ && c->owner_->activeInHierarchy_)
       c->OnApplicationPause(paused);
   }
-  if (paused) prefs_->Save();
+  for (auto& s : systems_) s->OnApplicationPause(paused);
 }
 
 void Engine::Quit() {
@@ -128,7 +114,7 @@ void Engine::Quit() {
     Component* c = registry_[i];
     if (c && c->awoken_ && !c->destroyed_ && c->owner_->activeInHierarchy_) c->OnApplicationQuit();
   }
-  prefs_->Save();
+  for (auto& s : systems_) s->OnApplicationQuit();
   quitRequested_ = true;
 }
 

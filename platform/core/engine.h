@@ -1,7 +1,8 @@
 #pragma once
 // Engine: the world of one running game. Owns the scene objects, the frame loop, time, the
-// routine scheduler, the device clock, the persistent store and the engine systems (input,
-// physics, rendering, audio), and runs one frame in a fixed order (see Step).
+// routine scheduler, the device clock and the engine systems (the data layer's store, resources
+// and settings, input, physics, rendering, audio...), and runs one frame in a fixed order (see
+// Step). Systems come from the layers above the core, which add them as the program is built.
 
 #include <memory>
 #include <string>
@@ -17,17 +18,17 @@
 
 namespace ink {
 
-class PrefsStore;
-class Resources;
-class Settings;
-
-// A part of the engine with its own place in the frame.
+// A part of the engine with its own place in the frame and in the app's life.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   virtual void BeginFrame() {}  // poll input
   virtual void Physics() {}     // step the world and deliver contacts
   virtual void Render() {}      // draw the frame
+  virtual void EndFrame() {}    // after the frame is drawn
+  // The app's notifications, after every component has had them.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
 };
 
 class Engine {
@@ -43,11 +44,6 @@ class Engine {
   Clock& clock() { return clock_; }
   LayerTable& layers() { return layers_; }
   Trace& trace() { return trace_; }
-  PrefsStore& prefs() { return *prefs_; }
-  void SetPrefs(std::unique_ptr<PrefsStore> prefs);
-  Resources& resources() { return *resources_; }
-  void SetResources(std::unique_ptr<Resources> resources);
-  Settings& settings() { return *settings_; }
 
   // Scene objects. A new object is active and placed at the origin of its parent.
   GameObject& CreateObject(std::string name = "GameObject", GameObject* parent = nullptr);
@@ -86,12 +82,14 @@ class Engine {
 
   // Runs one frame that lasted `realSeconds`.
   void Step(double realSeconds);
-  // App notifications: to every awake component of an active object; the store is saved.
+  // App notifications: to every awake component of an active object, then to the systems.
   void Pause(bool paused);
   void Quit();
   void RequestQuit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // Systems run in the order they were added and go in the reverse order, after the scene
+  // objects: one may use those added before it.
   template <class T, class... A>
   T& AddSystem(A&&... args) {
     systems_.push_back(std::make_unique<T>(std::forward<A>(args)...));
@@ -130,9 +128,6 @@ class Engine {
   Clock clock_;
   LayerTable layers_;
   Trace trace_;
-  std::unique_ptr<PrefsStore> prefs_;
-  std::unique_ptr<Resources> resources_;
-  std::unique_ptr<Settings> settings_;
   std::unique_ptr<GameObject> staging_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> registry_;  // creation order; null where destroyed

@@ -25,6 +25,12 @@ struct Color {
 
 Color Lerp(const Color& a, const Color& b, float t);
 
+// A rectangle of whole pixels of an image or a frame, from its top-left corner.
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const PixelRect&) const = default;
+};
+
 // Euler angles (degrees) to a rotation: about z, then x, then y.
 Quaternion EulerToQuaternion(const Vector3& degrees);
 // The same angles back, each in [0, 360).

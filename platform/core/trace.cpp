@@ -70,6 +70,10 @@ std::string Format(const TraceValue& v) {
 }
 }  // namespace
 
+void Trace::Flush() {
+  if (file_) std::fflush(file_);
+}
+
 void Trace::Write(std::string_view kind, std::initializer_list<TraceField> fields) {
   if (!file_) return;
   std::string line =

@@ -37,6 +37,8 @@ class Trace : public LogSink {
   // One record; nothing happens while no file is open.
   void Write(std::string_view kind, std::initializer_list<TraceField> fields);
   void Write(const LogLine& line) override;
+  // Hands what was written to the system, so a killed process leaves it in the file.
+  void Flush();
 
   // JSON string literal of any UTF-8 text.
   static std::string Quote(std::string_view text);

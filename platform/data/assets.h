@@ -58,11 +58,6 @@ struct AssetTraits<Material> {
 
 // ---- Sprite -------------------------------------------------------------------------------
 
-struct PixelRect {
-  int x = 0, y = 0, width = 0, height = 0;  // from the top-left corner of the image
-  bool operator==(const PixelRect&) const = default;
-};
-
 // A part of a PNG image drawn as a sprite. A plain <path>.png is a sprite of the whole image; a
 // <path>.sprite.json describes one, possibly cut from another image:
 //   {"image": "Atlases/Ui", "rect": [x, y, width, height], "pivot": [0.5, 0.5],

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/resources.h"
 
 namespace ink {
@@ -39,7 +40,8 @@ void ReadContext::Expected(std::string_view what, const Json& found) {
 }
 
 Resources* ReadContext::resources() const {
-  return engine_ ? &engine_->resources() : nullptr;
+  EngineData* data = engine_ ? EngineData::Find(*engine_) : nullptr;
+  return data ? &data->resources() : nullptr;
 }
 
 bool ReadContext::ReadRef(const Json& value, Object*& target) {

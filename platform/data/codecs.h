@@ -92,7 +92,7 @@ class ReadContext {
   int errorCount() const { return errorCount_; }
 
   Engine* engine() const { return engine_; }
-  Resources* resources() const;  // the engine's, or nullptr without an engine
+  Resources* resources() const;  // the engine's, or nullptr without an engine or its data
 
   // Reads a reference value. `target` is null for none; a path gives the GameObject, a recorded
   // reference the object or component recorded. False, with an error, when the value is not a
@@ -389,7 +389,9 @@ bool ReadRecord(const Json& j, R& out, ReadContext& ctx,
   }
   R read = out;
   bool ok = true;
-  for (const auto& [key, value] : j.items()) {
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();
+    const Json& value = item.value();
     auto place = ctx.At(key);
     bool known = false;
     auto readMember = [&](const auto& m) {

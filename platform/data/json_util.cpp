@@ -100,6 +100,40 @@ std::string ParserDetail(const char* what) {
   return std::string(w);
 }
 
+// Reads a text through the parser without building anything, to learn where it stops: the
+// parser reports some errors (a number too large for a double) without their place.
+class ErrorLocator : public nlohmann::json_sax<Json> {
+ public:
+  size_t position = 0;  // characters read when the parser stopped
+  std::string what;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t at, const std::string&,
+                   const nlohmann::detail::exception& e) override {
+    position = at;
+    what = e.what();
+    return false;
+  }
+};
+
+std::string LineAndColumnText(std::string_view text, size_t charactersRead) {
+  // Where the parser stopped: the last character it read.
+  size_t line = 0, column = 0;
+  LineAndColumn(text, charactersRead > 0 ? charactersRead - 1 : 0, line, column);
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace
 
 bool ParseJson(std::string_view text, std::string_view file, Json& out, DataError& error) {
@@ -108,14 +142,16 @@ bool ParseJson(std::string_view text, std::string_view file, Json& out, DataErro
                       /*ignore_comments=*/true);
     return true;
   } catch (const Json::parse_error& e) {
-    // Where the parser stopped: the last character it read.
-    size_t line = 0, column = 0;
-    LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
-    error = DataError{std::string(file),
-                      "line " + std::to_string(line) + ", column " + std::to_string(column),
-                      ParserDetail(e.what())};
+    error = DataError{std::string(file), LineAndColumnText(text, e.byte), ParserDetail(e.what())};
   } catch (const std::exception& e) {
-    error = DataError{std::string(file), "", e.what()};
+    // A value the parser reads but cannot hold, such as 1e309: found again for its place.
+    ErrorLocator locator;
+    Json::sax_parse(text.begin(), text.end(), &locator, nlohmann::json::input_format_t::json,
+                    /*strict=*/true, /*ignore_comments=*/true);
+    error = locator.what.empty()
+                ? DataError{std::string(file), "", e.what()}
+                : DataError{std::string(file), LineAndColumnText(text, locator.position),
+                            ParserDetail(locator.what.c_str())};
   }
   out = Json();
   return false;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -220,6 +221,59 @@ std::string Quoted(const fs::path& file) {
   return quoted;
 }
 
+// What a column of a row holds, for the report of a row that cannot be read.
+std::string DescribeColumn(sqlite3_stmt* row, int column) {
+  switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+      return "NULL";
+    case SQLITE_INTEGER:
+      return "the integer " + std::to_string(sqlite3_column_int64(row, column));
+    case SQLITE_FLOAT:
+      return "the real number " + std::to_string(sqlite3_column_double(row, column));
+    case SQLITE_TEXT: {
+      std::string text = ColumnText(row, column);
+      if (text.size() > 40) text = text.substr(0, 40) + "...";
+      return "the text '" + text + "'";
+    }
+    default:
+      return "a blob";
+  }
+}
+
+// Why a row holds no value of its type; empty when it holds one.
+std::string RowProblem(sqlite3_stmt* row) {
+  if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) {
+    return "its type is " + DescribeColumn(row, 1) + ", not 1 (int), 2 (float) or 3 (string)";
+  }
+  switch (sqlite3_column_int64(row, 1)) {
+    case kIntType:
+      if (sqlite3_column_type(row, 2) == SQLITE_INTEGER) return "its int is out of range";
+      return "an int whose value is " + DescribeColumn(row, 2);
+    case kFloatType:
+      return "a float whose value is " + DescribeColumn(row, 3);
+    case kStringType:
+      return "a string whose value is " + DescribeColumn(row, 4);
+    default:
+      return "its type is " + DescribeColumn(row, 1) + ", not 1 (int), 2 (float) or 3 (string)";
+  }
+}
+
+// "file:" URI of a path, every byte outside the unreserved set escaped.
+std::string FileUri(const fs::path& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += '%';
+      uri += kHex[c >> 4];
+      uri += kHex[c & 15];
+    }
+  }
+  return uri;
+}
+
 }  // namespace
 
 // The SQLite side of the store: one connection, its prepared statements, and the identity of the
@@ -234,7 +288,14 @@ class PrefsStore::Database {
   enum class FileState { Present, Removed, Replaced };
 
   static Opened Open(const fs::path& file);
+  // Reads a store that cannot be written (a read-only file or folder), changing nothing.
+  static Opened OpenReadOnly(const fs::path& file);
 
+  // A durable commit is synced to the disk with the write-ahead log; a batch is only committed.
+  // (A pragma like this one acts when it is compiled, so it is run from its text each time.)
+  bool SetDurable(bool durable);
+  // Syncs what earlier batches committed, by moving the log into the file (which syncs both).
+  bool Checkpoint();
   bool Begin() { return Run(begin_.get()); }
   bool Commit() { return Run(commit_.get()); }
   // Ends a failed batch; error() keeps the reason it failed.
@@ -253,13 +314,26 @@ class PrefsStore::Database {
 
   // The text of the last failed statement.
   const std::string& error() const { return error_; }
+  // Rows left out when the file was opened because they hold no value of their type.
+  size_t badRows() const { return badRows_; }
   // SQLite keeps writing to a file that was deleted under it; this notices.
   FileState CheckFile() const;
 
  private:
+  // A row that holds no value of its type, and why.
+  struct BadRow {
+    std::string key;
+    std::string problem;
+  };
+
   Database(DbHandle db, const fs::path& file) : db_(std::move(db)), file_(file) {}
   std::optional<Problem> Start(Entries* rows);
-  std::optional<Problem> Load(Entries* rows);
+  // Reads every row that holds a value; the others go to `bad`.
+  std::optional<Problem> Load(Entries* rows, std::vector<BadRow>* bad);
+  // Reports each bad row, keeps a copy of the file as it was and takes the rows out of it.
+  void Repair(const std::vector<BadRow>& bad);
+  void ReportBadRows(const std::vector<BadRow>& bad) const;
+  bool CopyTo(const fs::path& copy);
   std::optional<Problem> Prepare();
   void RememberFile();
   bool Run(sqlite3_stmt* statement);
@@ -275,6 +349,7 @@ class PrefsStore::Database {
   dev_t device_ = 0;
   ino_t inode_ = 0;
   std::string error_;
+  size_t badRows_ = 0;
 };
 
 PrefsStore::Database::Opened PrefsStore::Database::Open(const fs::path& file) {
@@ -313,10 +388,11 @@ PrefsStore::Database::Opened PrefsStore::Database::Open(const fs::path& file) {
 std::optional<Problem> PrefsStore::Database::Start(Entries* rows) {
   sqlite3* db = db_.get();
   bool fresh = false;
+  std::vector<BadRow> bad;
   if (auto problem = CheckIntegrity(db)) return problem;
   if (auto problem = CheckSchema(db, &fresh)) return problem;
   if (!fresh) {
-    if (auto problem = Load(rows)) return problem;
+    if (auto problem = Load(rows, &bad)) return problem;
   }
   std::string mode;
   if (auto problem = QueryPragma(db, "PRAGMA journal_mode = WAL", &mode)) return problem;
@@ -326,13 +402,99 @@ std::optional<Problem> PrefsStore::Database::Start(Entries* rows) {
   if (auto problem = Exec(db, "PRAGMA synchronous = NORMAL")) return problem;
   if (fresh) {
     if (auto problem = Exec(db, kCreateSchema)) return problem;
+    // Until a checkpoint writes it, a new store's file is empty, and SQLite drops the log of an
+    // empty file: what a durable commit synced to the log would not outlive a power cut.
+    if (auto problem = Exec(db, "PRAGMA wal_checkpoint(TRUNCATE)")) return problem;
   }
   if (auto problem = Prepare()) return problem;
   RememberFile();
+  badRows_ = bad.size();
+  if (!bad.empty()) Repair(bad);
   return std::nullopt;
 }
 
-std::optional<Problem> PrefsStore::Database::Load(Entries* rows) {
+PrefsStore::Database::Opened PrefsStore::Database::OpenReadOnly(const fs::path& file) {
+  Opened opened{nullptr, {OpenStatus::Failed, "cannot be opened for reading"}, {}};
+  // A store in WAL mode needs its shared-memory file to be read; where none exists and none can
+  // be made, the file is read as it stands (immutable).
+  for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+    sqlite3* raw = nullptr;
+    const std::string uri = FileUri(file) + mode;
+    const int rc =
+        sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    DbHandle handle(raw);
+    if (rc != SQLITE_OK) {
+      opened.problem.reason = sqlite3_errmsg(raw);
+      continue;
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    Database db(std::move(handle), file);
+    bool fresh = false;
+    std::vector<BadRow> bad;
+    std::optional<Problem> problem = CheckIntegrity(raw);
+    if (!problem) problem = CheckSchema(raw, &fresh);
+    if (!problem && !fresh) problem = db.Load(&opened.rows, &bad);
+    if (!problem) {
+      db.ReportBadRows(bad);
+      opened.problem = {OpenStatus::Ok, {}};
+      return opened;
+    }
+    opened.rows.clear();
+    opened.problem = std::move(*problem);
+    if (opened.problem.status == OpenStatus::Broken) return opened;
+  }
+  return opened;
+}
+
+void PrefsStore::Database::ReportBadRows(const std::vector<BadRow>& bad) const {
+  for (const BadRow& row : bad) {
+    Log::Error("prefs store " + Quoted(file_) + ": key '" + row.key + "' cannot be read (" +
+               row.problem + "); it is left out and the other keys are kept");
+  }
+}
+
+// The copy keeps the unreadable rows for whoever wants to look at them; only once it is made are
+// they taken out of the store, so the next start does not meet them again.
+void PrefsStore::Database::Repair(const std::vector<BadRow>& bad) {
+  ReportBadRows(bad);
+  const fs::path base = WithSuffix(file_, ".before-repair-" + Timestamp());
+  fs::path copy = base;
+  for (int n = 2; Exists(copy); ++n) copy = WithSuffix(WithSuffix(base, "-"), std::to_string(n));
+  if (!CopyTo(copy)) {
+    Log::Error("prefs store " + Quoted(file_) + ": cannot keep a copy as " + Quoted(copy) + " (" +
+               error_ + "); the unreadable keys stay in the file");
+    return;
+  }
+  bool ok = Begin();
+  for (auto it = bad.begin(); ok && it != bad.end(); ++it) ok = Remove(it->key);
+  ok = ok && Commit();
+  if (!ok) Rollback();
+  Log::Warning("prefs store " + Quoted(file_) + ": kept a copy of the file as " + Quoted(copy) +
+               (ok ? " and took the unreadable keys out of the store"
+                   : "; taking the unreadable keys out failed (" + error_ + ")"));
+}
+
+bool PrefsStore::Database::CopyTo(const fs::path& copy) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(copy.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  DbHandle target(raw);
+  if (rc == SQLITE_OK) {
+    sqlite3_backup* backup = sqlite3_backup_init(raw, "main", db_.get(), "main");
+    if (backup) {
+      rc = sqlite3_backup_step(backup, -1);
+      sqlite3_backup_finish(backup);
+    }
+    rc = backup && rc == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(raw);
+  }
+  if (rc == SQLITE_OK) return true;
+  error_ = raw ? sqlite3_errmsg(raw) : "out of memory";
+  target.reset();
+  std::error_code ec;
+  fs::remove(copy, ec);
+  return false;
+}
+
+std::optional<Problem> PrefsStore::Database::Load(Entries* rows, std::vector<BadRow>* bad) {
   int rc = 0;
   Statement select =
       ::ink::Prepare(db_.get(), "SELECT key, type, ival, fval, sval FROM prefs", &rc);
@@ -340,21 +502,22 @@ std::optional<Problem> PrefsStore::Database::Load(Entries* rows) {
   sqlite3_stmt* row = select.get();
   while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
     std::string key = ColumnText(row, 0);
-    const int type = sqlite3_column_int(row, 1);
+    const bool typed = sqlite3_column_type(row, 1) == SQLITE_INTEGER;
+    const int64_t type = sqlite3_column_int64(row, 1);
     const bool hasInt = sqlite3_column_type(row, 2) == SQLITE_INTEGER;
     const int64_t ival = sqlite3_column_int64(row, 2);
     Value value;
-    if (type == kIntType && hasInt && ival >= INT_MIN && ival <= INT_MAX) {
+    if (typed && type == kIntType && hasInt && ival >= INT_MIN && ival <= INT_MAX) {
       value = static_cast<int>(ival);
-    } else if (type == kFloatType && hasInt && ival >= 0 && ival <= UINT32_MAX) {
+    } else if (typed && type == kFloatType && hasInt && ival >= 0 && ival <= UINT32_MAX) {
       value = std::bit_cast<float>(static_cast<uint32_t>(ival));
-    } else if (type == kFloatType && sqlite3_column_type(row, 3) == SQLITE_FLOAT) {
+    } else if (typed && type == kFloatType && sqlite3_column_type(row, 3) == SQLITE_FLOAT) {
       value = static_cast<float>(sqlite3_column_double(row, 3));
-    } else if (type == kStringType && sqlite3_column_type(row, 4) == SQLITE_TEXT) {
+    } else if (typed && type == kStringType && sqlite3_column_type(row, 4) == SQLITE_TEXT) {
       value = ColumnText(row, 4);
     } else {
-      return BrokenBecause("row '" + key + "' holds no valid value of type " +
-                           std::to_string(type));
+      bad->push_back({std::move(key), RowProblem(row)});
+      continue;
     }
     rows->insert_or_assign(std::move(key), Entry{std::move(value)});
   }
@@ -420,6 +583,20 @@ bool PrefsStore::Database::Put(std::string_view key, const Value& value) {
   return Run(put);
 }
 
+bool PrefsStore::Database::SetDurable(bool durable) {
+  const char* sql = durable ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL";
+  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  error_ = sqlite3_errmsg(db_.get());
+  return false;
+}
+
+bool PrefsStore::Database::Checkpoint() {
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK) error_ = sqlite3_errmsg(db_.get());
+  return rc == SQLITE_OK;
+}
+
 bool PrefsStore::Database::Run(sqlite3_stmt* statement) {
   const int rc = sqlite3_step(statement);
   const bool ok = rc == SQLITE_DONE || rc == SQLITE_ROW;
@@ -437,12 +614,29 @@ struct PrefsStore::Connection {
   std::unique_ptr<Database> db;
   Entries rows;
   std::string problem;
+  bool clean = true;  // false when rows were left out (each reported on its own)
 };
 
 PrefsStore::Connection PrefsStore::Connect(const fs::path& file) {
   Database::Opened first = Database::Open(file);
-  if (first.db) return {std::move(first.db), std::move(first.rows), {}};
-  if (first.problem.status == OpenStatus::Failed) return {nullptr, {}, first.problem.reason};
+  if (first.db) {
+    const bool clean = first.db->badRows() == 0;
+    return {std::move(first.db), std::move(first.rows), {}, clean};
+  }
+  if (first.problem.status == OpenStatus::Failed) {
+    // A store that cannot be written (a read-only folder or file) is still read.
+    if (!Exists(file)) return {nullptr, {}, first.problem.reason};
+    Database::Opened read = Database::OpenReadOnly(file);
+    if (read.problem.status != OpenStatus::Ok) {
+      return {nullptr,
+              {},
+              first.problem.reason + ", and reading it failed too (" + read.problem.reason + ")"};
+    }
+    const size_t count = read.rows.size();
+    return {nullptr, std::move(read.rows),
+            "cannot be written (" + first.problem.reason + "); read its " + std::to_string(count) +
+                (count == 1 ? " key" : " keys") + ", changes are kept in memory only"};
+  }
   const std::string unreadable = "cannot be read as a store (" + first.problem.reason + ")";
   const Moved moved = MoveAside(file);
   if (!moved.error.empty()) {
@@ -471,17 +665,18 @@ bool PrefsStore::Open(const fs::path& file) {
   path_ = file;
   Connection connection = Connect(file);
   if (!connection.problem.empty()) {
-    const char* after = connection.db ? "" : "; keeping preferences in memory only";
+    const bool said = connection.problem.ends_with("in memory only");
+    const char* after = connection.db || said ? "" : "; keeping preferences in memory only";
     Log::Error("prefs store " + Quoted(file) + ": " + connection.problem + after);
   }
   db_ = std::move(connection.db);
   entries_ = std::move(connection.rows);
   persistent_ = db_ != nullptr;
-  return db_ && connection.problem.empty();
+  return db_ && connection.problem.empty() && connection.clean;
 }
 
 void PrefsStore::Close() {
-  Flush();
+  Flush(true);
   if (!dirty_.empty()) {
     Log::Error("prefs store " + Quoted(path_) + ": closing with " + std::to_string(dirty_.size()) +
                " unsaved changes");
@@ -491,6 +686,7 @@ void PrefsStore::Close() {
   dirty_.clear();
   persistent_ = false;
   rewriteAll_ = false;
+  unsynced_ = false;
   lastFailure_.clear();
   failedFlushes_ = 0;
 }
@@ -586,32 +782,47 @@ void PrefsStore::DeleteAll() {
   }
 }
 
-void PrefsStore::Save() {
-  Flush();
+bool PrefsStore::Save() {
+  return Flush(true);
 }
 
 void PrefsStore::Tick(double realSeconds) {
   now_ = realSeconds;
   if (realSeconds < lastFlush_) lastFlush_ = realSeconds;  // the clock started over
   if (dirty_.empty() || realSeconds - lastFlush_ < flushInterval_) return;
-  Flush();
+  Flush(false);
 }
 
-void PrefsStore::Flush() {
+bool PrefsStore::Flush(bool durable) {
   lastFlush_ = now_;
-  if (!persistent_ || dirty_.empty()) return;
-  if (!EnsureFile()) return;
-  if (!WriteBatch()) {
+  if (!persistent_) return false;
+  if (dirty_.empty()) return !durable || !unsynced_ || SyncCommitted();
+  if (!EnsureFile()) return false;
+  if (!WriteBatch(durable)) {
     ReportFailure(db_->error());
-    return;
+    return false;
   }
   FinishBatch();
+  unsynced_ = !durable;
   if (failedFlushes_ > 0) {
     Log::Info("prefs store " + Quoted(path_) + ": saved again after " +
               std::to_string(failedFlushes_) + " failed attempts");
   }
   lastFailure_.clear();
   failedFlushes_ = 0;
+  return true;
+}
+
+// Nothing is pending, but batches were committed without a sync.
+bool PrefsStore::SyncCommitted() {
+  if (!db_ || db_->CheckFile() != Database::FileState::Present) return false;
+  if (!db_->Checkpoint()) {
+    Log::Error("prefs store " + Quoted(path_) + ": syncing the saved batches to the disk failed (" +
+               db_->error() + ")");
+    return false;
+  }
+  unsynced_ = false;
+  return true;
 }
 
 // Makes sure the batch goes to the file at path_: reconnects when there is no connection or the
@@ -644,7 +855,14 @@ bool PrefsStore::EnsureFile() {
   return true;
 }
 
-bool PrefsStore::WriteBatch() {
+bool PrefsStore::WriteBatch(bool durable) {
+  if (durable && !db_->SetDurable(true)) return false;
+  const bool ok = WriteChanges();
+  if (durable) db_->SetDurable(false);
+  return ok;
+}
+
+bool PrefsStore::WriteChanges() {
   if (!db_->Begin()) return false;
   bool ok = !rewriteAll_ || db_->RemoveAll();
   if (rewriteAll_) {

@@ -4,10 +4,16 @@
 // Reads and writes go to an in-memory map; changes are collected and written to a small SQLite
 // file in one transaction per flush (on Save(), or from Tick() once per flush interval), so a key
 // written every frame costs a hash-map update. The file is in WAL mode: a killed process leaves the
-// last saved batch whole and loses at most the batch that was still pending.
+// last saved batch whole and loses at most the batch that was still pending. Save() also syncs
+// the file to the disk, so what it saved outlives a power cut; Tick()'s batches are committed
+// without that sync (a cut may take back the batches since the last Save()).
 //
 // A file that cannot be read as a store is never deleted: Open() moves it aside
-// ("<name>.broken-<YYYYmmdd-HHMMSS>") and starts an empty store. Errors are logged, never thrown.
+// ("<name>.broken-<YYYYmmdd-HHMMSS>") and starts an empty store. A row that holds no value of its
+// type (a text where a number belongs, a NULL) costs only that key: it is reported, a copy of the
+// file as it was is kept ("<name>.before-repair-<YYYYmmdd-HHMMSS>") and the row is taken out; the
+// other keys load. A file that can be read but not written (a read-only folder) is read, and
+// changes then stay in memory. Errors are logged, never thrown.
 // Not thread-safe: the engine owns the store and uses it from the main thread.
 
 #include <cstddef>
@@ -34,8 +40,10 @@ class PrefsStore {
   // Opens or creates the store at `file` (creating its folder) and reads every key into memory,
   // replacing what the store held before (a previously opened file is saved and closed first).
   // Returns true when the file opened cleanly. Returns false, with one error line, when the file
-  // was unreadable and moved aside (an empty store takes its place), or when no file could be
-  // opened at all (the store then keeps working in memory only).
+  // was unreadable and moved aside (an empty store takes its place), when it can be read but not
+  // written (its keys load, changes stay in memory), or when no file could be opened at all (the
+  // store then keeps working in memory only); also false, with one error line per key, when rows
+  // were left out.
   bool Open(const std::filesystem::path& file);
 
   // A key holding another type, or no value, reads as the default.
@@ -53,9 +61,11 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Writes every pending change to the file now, in one transaction. A failed write is logged and
-  // stays pending for the next flush.
-  void Save();
+  // Writes every pending change to the file now, in one transaction, and syncs the file so that
+  // a power cut after it returns cannot take back anything saved before (the batches Tick() wrote
+  // included). True when everything is on the disk; false when the store is in memory only or
+  // the write failed (logged; the changes stay pending for the next flush).
+  bool Save();
   // Called once per frame with the real time since start; flushes when changes are pending and at
   // least flushInterval() seconds have passed since the last flush.
   void Tick(double realSeconds);
@@ -91,9 +101,12 @@ class PrefsStore {
   const Value* Find(std::string_view key) const;
   Slot& SlotFor(std::string_view key);
   void MarkDirty(Slot& slot);
-  void Flush();
+  // Writes the pending changes; `durable` also syncs them (and any earlier batch) to the disk.
+  bool Flush(bool durable);
+  bool SyncCommitted();
   bool EnsureFile();
-  bool WriteBatch();
+  bool WriteBatch(bool durable);
+  bool WriteChanges();
   void FinishBatch();
   void ReportFailure(const std::string& reason);
   void Close();
@@ -106,6 +119,7 @@ class PrefsStore {
   std::filesystem::path path_;
   bool persistent_ = false;  // changes are tracked for a file (false in memory only)
   bool rewriteAll_ = false;  // the next flush rewrites every key (the file was recreated)
+  bool unsynced_ = false;    // a batch was committed since the last sync to the disk
   double flushInterval_ = 1.0;
   double now_ = 0;  // the last time given to Tick()
   double lastFlush_ = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/resources.h"
 #include "platform/data/template.h"
 
@@ -23,7 +24,7 @@ bool ReadSceneFile(Engine& engine, std::string_view sceneName, Json& out, DataEr
     ReportDataError(errors, DataError{"", "", "bad scene name " + Quote(sceneName) + ": " + why});
     return false;
   }
-  const std::filesystem::path& root = engine.resources().scenesRoot();
+  const std::filesystem::path& root = ResourcesOf(engine).scenesRoot();
   std::string text;
   if (root.empty() || !ReadFile(root / file, text)) {
     ReportDataError(errors, DataError{"", "", "scene " + Quote(sceneName) + " not found"});
@@ -168,7 +169,7 @@ bool SceneManager::Read(SceneOperation& op) {
     Fail(op, "");  // ReadSceneFile logged the reason
     return false;
   }
-  Resources& resources = engine_.resources();
+  Resources& resources = ResourcesOf(engine_);
   op.totalBytes_ = FileSize(resources.scenesRoot() / (op.scene_ + ".json"));
   AssetList assets(resources);
   for (const std::string& path : GatherNeeds(resources, op.json_, assets))

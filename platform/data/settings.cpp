@@ -1,26 +1,12 @@
 #include "platform/data/settings.h"
 
+#include <climits>
 #include <fstream>
 #include <sstream>
 
+#include "platform/data/json_util.h"
+
 namespace ink {
-namespace {
-
-// Line and column of a byte offset, for parse errors.
-std::string Where(const std::string& text, size_t offset) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + " column " + std::to_string(col);
-}
-
-}  // namespace
 
 bool Settings::Load(const std::filesystem::path& file, std::string* error) {
   std::ifstream in(file, std::ios::binary);
@@ -30,19 +16,18 @@ bool Settings::Load(const std::filesystem::path& file, std::string* error) {
   }
   std::stringstream buf;
   buf << in.rdbuf();
-  std::string text = buf.str();
-  try {
-    nlohmann::json parsed = nlohmann::json::parse(text);
-    if (!parsed.is_object()) {
-      if (error) *error = file.string() + ": expected a JSON object at the top";
-      return false;
-    }
-    root_ = std::move(parsed);
-  } catch (const nlohmann::json::parse_error& e) {
-    if (error)
-      *error = file.string() + ": " + Where(text, e.byte ? e.byte - 1 : 0) + ": not valid JSON";
+  const std::string text = buf.str();
+  nlohmann::json parsed;
+  DataError parseError;
+  if (!ParseJson(text, file.string(), parsed, parseError)) {
+    if (error) *error = parseError.text();
     return false;
   }
+  if (!parsed.is_object()) {
+    if (error) *error = file.string() + ": expected a JSON object at the top";
+    return false;
+  }
+  root_ = std::move(parsed);
   return true;
 }
 
@@ -95,7 +80,10 @@ std::string Settings::GetString(std::string_view key, std::string_view def) cons
 
 int Settings::GetInt(std::string_view key, int def) const {
   const auto* v = Find(key);
-  return v && v->is_number() ? v->get<int>() : def;
+  if (!v || !v->is_number()) return def;
+  // A number no int can hold reads as the default, like a value of the wrong type.
+  const double d = v->get<double>();
+  return d > INT_MIN - 1.0 && d < INT_MAX + 1.0 ? static_cast<int>(d) : def;
 }
 
 double Settings::GetDouble(std::string_view key, double def) const {

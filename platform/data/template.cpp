@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/codecs.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 
@@ -293,7 +294,7 @@ GameObject* TreeReader::ReadInstance(Scope& scope, const Json& node, const std::
 
 GameObject* TreeReader::ReadNested(Scope& scope, const std::string& path, const std::string& ptr,
                                    GameObject* parent, int depth) {
-  Resources::TemplateLookup lookup = engine_.resources().FindTemplate(path);
+  Resources::TemplateLookup lookup = ResourcesOf(engine_).FindTemplate(path);
   if (!lookup.tmpl) {
     if (lookup.status == Resources::Status::Broken) {
       ReportDataError(errors_, lookup.error);  // the broken file's own error, line and column
@@ -641,7 +642,7 @@ GameObject* Instantiate(Engine& engine, const Template& tmpl, GameObject* parent
 GameObject* Instantiate(Engine& engine, std::string_view templatePath, GameObject* parent,
                         const InstantiateOptions& options) {
   std::shared_ptr<const Template> tmpl =
-      engine.resources().LoadTemplate(templatePath, options.errors);
+      ResourcesOf(engine).LoadTemplate(templatePath, options.errors);
   return tmpl ? Instantiate(engine, *tmpl, parent, options) : nullptr;
 }
 

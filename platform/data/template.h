@@ -75,7 +75,7 @@ struct InstantiateOptions {
 // engine's Resources.
 GameObject* Instantiate(Engine& engine, const Template& tmpl, GameObject* parent = nullptr,
                         const InstantiateOptions& options = {});
-// The same for a template loaded through engine.resources(); nullptr when it cannot be loaded.
+// The same for a template loaded through ResourcesOf(engine); nullptr when it cannot be loaded.
 GameObject* Instantiate(Engine& engine, std::string_view templatePath, GameObject* parent = nullptr,
                         const InstantiateOptions& options = {});
 // Copies a live object and its children with every reflected field. References inside the copied

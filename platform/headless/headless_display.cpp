@@ -1,7 +1,9 @@
 #include "platform/headless/headless_display.h"
 
 #include "platform/headless/surface_sink.h"
+#include "platform/sdl/renderer_sink.h"
 #include "platform/sdl/sdl_library.h"
+#include "platform/sdl/sdl_native.h"
 
 namespace ink {
 
@@ -22,8 +24,13 @@ std::unique_ptr<HeadlessDisplay> HeadlessDisplay::Create(int width, int height, 
   if (!d->surface_) return fail(SDL_GetError());
   d->renderer_ = SDL_CreateSoftwareRenderer(d->surface_);
   if (!d->renderer_) return fail(SDL_GetError());
-  if (drawing == Drawing::Rasterizer)
-    d->sink_ = std::make_unique<SurfaceSink>(d->renderer_, d->surface_);
+  if (drawing == Drawing::Rasterizer) {
+    auto sink = std::make_unique<SurfaceSink>(d->renderer_, d->surface_);
+    d->surfaceSink_ = sink.get();
+    d->sink_ = std::move(sink);
+  } else {
+    d->sink_ = std::make_unique<RendererSink>(d->renderer_);
+  }
   return d;
 }
 
@@ -33,13 +40,13 @@ HeadlessDisplay::~HeadlessDisplay() {
   if (surface_) SDL_FreeSurface(surface_);
 }
 
-GeometrySink* HeadlessDisplay::geometrySink() {
-  return sink_.get();
+NativeRenderer* HeadlessDisplay::nativeRenderer() const {
+  return FromSdl(renderer_);
 }
 
 void HeadlessDisplay::Present() {
   SDL_RenderFlush(renderer_);
-  if (sink_) sink_->EndFrame();
+  if (surfaceSink_) surfaceSink_->EndFrame();
 }
 
 bool HeadlessDisplay::PumpEvents(Input* /*input*/) {

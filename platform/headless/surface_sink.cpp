@@ -1,5 +1,7 @@
 #include "platform/headless/surface_sink.h"
 
+#include "platform/sdl/sdl_native.h"
+
 namespace ink {
 
 SurfaceSink::SurfaceSink(SDL_Renderer* renderer, SDL_Surface* surface)
@@ -10,6 +12,16 @@ SurfaceSink::SurfaceSink(SDL_Renderer* renderer, SDL_Surface* surface)
   if (direct_)
     raster_.SetTarget(
         {static_cast<uint32_t*>(surface->pixels), surface->w, surface->h, surface->pitch / 4});
+}
+
+void SurfaceSink::Clear(Color32 color) {
+  Clear(ToSdl(color));
+}
+
+void SurfaceSink::DrawGeometry(NativeTexture* texture, std::span<const Vertex2D> vertices,
+                               std::span<const int> indices, const PixelRect* clip,
+                               BlendMode blend) {
+  DrawGeometry(ToSdl(texture), ToSdl(vertices), indices, ToSdl(clip), ToSdl(blend));
 }
 
 void SurfaceSink::Clear(SDL_Color color) {

@@ -8,7 +8,7 @@
 
 #include "platform/headless/raster.h"
 #include "platform/headless/texture_copies.h"
-#include "platform/render/display.h"
+#include "platform/render/geometry_sink.h"
 
 namespace ink {
 
@@ -17,10 +17,15 @@ class SurfaceSink final : public GeometrySink {
   // `renderer` is SDL's software renderer over `surface`; both outlive the sink.
   SurfaceSink(SDL_Renderer* renderer, SDL_Surface* surface);
 
-  void Clear(SDL_Color color) override;
+  // Polygons walked whole, and blending as cheap as writing.
+  Traits traits() const override { return {true, false}; }
+  void Clear(Color32 color) override;
+  void DrawGeometry(NativeTexture* texture, std::span<const Vertex2D> vertices,
+                    std::span<const int> indices, const PixelRect* clip, BlendMode blend) override;
+  // The same in SDL's own types, for tests that hand SDL and this sink the same triangles.
+  void Clear(SDL_Color color);
   void DrawGeometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
-                    std::span<const int> indices, const SDL_Rect* clip,
-                    SDL_BlendMode blend) override;
+                    std::span<const int> indices, const SDL_Rect* clip, SDL_BlendMode blend);
   // Once a frame: lets go of the copies of textures no longer drawn.
   void EndFrame() { textures_.EndFrame(); }
 

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/data/json_util.h"
 
 namespace ink {
 namespace {
@@ -127,6 +128,11 @@ std::string ReadEvent(std::string_view text, ScriptEvent& e) {
     std::string what = error.what();
     if (size_t cut = what.find("] "); cut != std::string::npos) what = what.substr(cut + 2);
     return "not valid JSON (" + what + ")";
+  } catch (const json::exception&) {
+    // A value the parser cannot hold, such as 1e309: the shared reader finds its place.
+    DataError problem;
+    ParseJson(text, "", j, problem);
+    return "not valid JSON (" + problem.message + " at " + problem.where + ")";
   }
   if (!j.is_object()) return "expects a JSON object such as {\"t\": 1.5, \"tap\": [270, 480]}";
   std::string actionName;

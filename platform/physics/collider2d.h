@@ -40,6 +40,10 @@ class Collider2D : public Component {
   float density = 1;     // mass per square unit, used by bodies with useAutoMass
   PhysicsMaterial2D sharedMaterial;
   bool usedByComposite = false;
+  // Set at run time, not saved: feet or a tread. Friction then carries the collider over what it
+  // stands on (a contact whose normal is within 45 degrees of straight up toward it) at this speed
+  // along the surface, positive to the right, instead of holding it still there.
+  float surfaceSpeed = 0;
 
   ~Collider2D() override;
 

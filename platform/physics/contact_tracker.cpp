@@ -70,6 +70,27 @@ void ContactTracker::BeginContact(b2Contact* contact) {
   PushEnter(*contact, *a, *b, trigger);
 }
 
+void ContactTracker::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/) {
+  // A contact whose normal is within 45 degrees of straight up toward the collider carries it.
+  constexpr float kStandsOn = 0.7071f;
+  const Collider2D* a = Collider2D::FromFixture(contact->GetFixtureA());
+  const Collider2D* b = Collider2D::FromFixture(contact->GetFixtureB());
+  const float speedA = a ? a->surfaceSpeed : 0;
+  const float speedB = b ? b->surfaceSpeed : 0;
+  float speed = 0;
+  if (speedA != 0 || speedB != 0) {
+    b2WorldManifold manifold;
+    contact->GetWorldManifold(&manifold);
+    // The normal points from A to B, Box2D's tangent (n.y, -n.x) to the right of it. B standing on
+    // A sees the normal pointing up and the tangent to the right; A standing on B sees both
+    // reversed, and the relative speed along the tangent is then measured the other way round
+    // too, so either way the speed to the right is the tangent speed.
+    if (manifold.normal.y >= kStandsOn) speed += speedB;
+    if (-manifold.normal.y >= kStandsOn) speed += speedA;
+  }
+  if (speed != contact->GetTangentSpeed()) contact->SetTangentSpeed(speed);
+}
+
 void ContactTracker::EndContact(b2Contact* contact) {
   b2Fixture* fa = contact->GetFixtureA();
   b2Fixture* fb = contact->GetFixtureB();

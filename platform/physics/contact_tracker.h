@@ -6,6 +6,9 @@
 // pair's enter when its first contact begins and its exit when its last one ends. The events wait
 // in order until the world delivers them after its steps.
 //
+// Colliders with a surface speed (walking feet) set the tangent speed of the contacts they stand
+// on, so friction carries them along instead of braking them.
+//
 // While shapes are being rebuilt (Quiet), an ending contact does not end its pair at once: the
 // pair waits one step, and if the new shapes touch again in that step nothing is reported.
 
@@ -40,6 +43,9 @@ class ContactTracker final : public b2ContactListener, public b2ContactFilter {
 
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
+  // Gives a contact the surface speed of a collider standing on the other one (Box2D's tangent
+  // speed), before each step solves it.
+  void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
   class Quiet {

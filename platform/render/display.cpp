@@ -1,5 +1,6 @@
 #include "platform/render/display.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <memory>
@@ -13,6 +14,11 @@ struct SurfaceDeleter {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// The back ends' renderers are SDL's.
+SDL_Renderer* SdlRenderer(NativeRenderer* renderer) {
+  return reinterpret_cast<SDL_Renderer*>(renderer);
+}
 
 }  // namespace
 
@@ -28,7 +34,7 @@ bool Display::SaveScreenshot(const std::filesystem::path& path) const {
     return false;
   };
   const PixelSize px = size();
-  SDL_Renderer* r = renderer();
+  SDL_Renderer* r = SdlRenderer(nativeRenderer());
   if (!r || px.width <= 0 || px.height <= 0) return fail("no frame to read");
   SurfacePtr shot(
       SDL_CreateRGBSurfaceWithFormat(0, px.width, px.height, 32, SDL_PIXELFORMAT_ARGB8888));
@@ -41,7 +47,7 @@ bool Display::SaveScreenshot(const std::filesystem::path& path) const {
 
 std::optional<Color> Display::ReadPixel(int x, int y) const {
   const PixelSize px = size();
-  SDL_Renderer* r = renderer();
+  SDL_Renderer* r = SdlRenderer(nativeRenderer());
   if (!r || x < 0 || y < 0 || x >= px.width || y >= px.height) return std::nullopt;
   SDL_Rect one{x, px.height - 1 - y, 1, 1};
   uint32_t argb = 0;

@@ -1,19 +1,17 @@
 #pragma once
 // Display: where frames are drawn and where input comes from. The SDL window (platform/sdl) and
-// the offscreen surface (platform/headless) implement it; the render system draws through
-// renderer() and the program calls Present() once per frame. A display that draws triangles
-// itself hands the painter a GeometrySink; the others leave drawing to SDL_RenderGeometry.
+// the offscreen surface (platform/headless) implement it; the render system's painter hands its
+// triangles to geometrySink() and the program calls Present() once per frame. Textures are made
+// for nativeRenderer().
 //
 // Screen positions are pixels with the origin at the bottom-left corner, y up, as in Input.
-
-#include <SDL.h>
 
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <span>
 
 #include "platform/core/math.h"
+#include "platform/render/geometry_sink.h"
 
 namespace ink {
 
@@ -25,30 +23,16 @@ struct PixelSize {
   bool operator==(const PixelSize&) const = default;
 };
 
-// Takes the painter's batches in place of SDL_RenderGeometry. Positions are pixels with the
-// origin at the top-left corner, as SDL's; colours are straight (not premultiplied) alpha.
-class GeometrySink {
- public:
-  virtual ~GeometrySink() = default;
-  // Fills the whole frame with `color`, ignoring the clip (as SDL_RenderClear).
-  virtual void Clear(SDL_Color color) = 0;
-  // The triangles `indices` (three per triangle) over `vertices`, textured when `texture` is
-  // set, within `clip` (null: the whole frame). `blend` is the draw blend mode of untextured
-  // triangles; textured ones use the texture's own mode, as in SDL.
-  virtual void DrawGeometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
-                            std::span<const int> indices, const SDL_Rect* clip,
-                            SDL_BlendMode blend) = 0;
-};
-
 class Display {
  public:
   virtual ~Display() = default;
 
   // Drawable size in pixels (a hi-dpi window has more pixels than window points).
   virtual PixelSize size() const = 0;
-  virtual SDL_Renderer* renderer() const = 0;
-  // Where the painter sends its triangles; null: SDL_RenderGeometry on renderer().
-  virtual GeometrySink* geometrySink() { return nullptr; }
+  // Where the painter sends its triangles.
+  virtual GeometrySink& geometrySink() = 0;
+  // What the texture and text caches make their textures with.
+  virtual NativeRenderer* nativeRenderer() const = 0;
   // Shows the frame drawn since the last call.
   virtual void Present() = 0;
   // Hands pending window events to `input` (may be null); false once quitting was asked for.

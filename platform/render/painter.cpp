@@ -30,8 +30,8 @@ Vector2 Miter(const Vector2& n0, const Vector2& n1, float limit = Painter::kMaxM
   return n * (d > 1.0f / limit ? 1.0f / d : limit);
 }
 
-SDL_Color WithAlpha(SDL_Color c, float scale) {
-  c.a = static_cast<Uint8>(std::lround(std::clamp(float(c.a) * scale, 0.0f, 255.0f)));
+Color32 WithAlpha(Color32 c, float scale) {
+  c.a = static_cast<uint8_t>(std::lround(std::clamp(float(c.a) * scale, 0.0f, 255.0f)));
   return c;
 }
 
@@ -43,43 +43,23 @@ bool InsideTriangle(const Vector2& p, const Vector2& a, const Vector2& b, const 
 
 }  // namespace
 
-SDL_Color ToSdlColor(const Color& c) {
-  auto byte = [](float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-  };
-  return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
-}
-
 // ---- batching ----------------------------------------------------------------------------
 
-void Painter::Begin(SDL_Renderer* renderer, PixelSize size, GeometrySink* sink) {
-  renderer_ = renderer;
-  sink_ = sink;
+void Painter::Begin(GeometrySink& sink, PixelSize size) {
+  sink_ = &sink;
+  traits_ = sink.traits();
   size_ = size;
   clip_.reset();
   texture_ = nullptr;
   opaque_ = false;
   vertices_.clear();
   indices_.clear();
-  software_ = false;
-  if (renderer_) {
-    SDL_RendererInfo info;
-    software_ = !sink_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
-                (info.flags & SDL_RENDERER_SOFTWARE);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-  }
 }
 
 void Painter::Flush() {
   if (drawing() && !indices_.empty()) {
-    if (sink_) {
-      sink_->DrawGeometry(texture_, vertices_, indices_, clip_ ? &*clip_ : nullptr,
-                          opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    } else {
-      SDL_RenderGeometry(renderer_, texture_, vertices_.data(), int(vertices_.size()),
-                         indices_.data(), int(indices_.size()));
-    }
+    sink_->DrawGeometry(texture_, vertices_, indices_, clip_ ? &*clip_ : nullptr,
+                        opaque_ ? BlendMode::None : BlendMode::Blend);
     ++stats_.drawCalls;
     stats_.triangles += int(indices_.size() / 3);
   }
@@ -87,39 +67,29 @@ void Painter::Flush() {
   indices_.clear();
 }
 
-void Painter::Use(SDL_Texture* texture, bool opaque) {
+void Painter::Use(NativeTexture* texture, bool opaque) {
   if (texture == texture_ && opaque == opaque_) return;
   Flush();
-  if (renderer_ && !sink_ && opaque != opaque_)
-    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   texture_ = texture;
   opaque_ = opaque;
 }
 
 void Painter::Clear(const Color& color) {
   Flush();
-  const SDL_Color c = ToSdlColor(color);
-  if (sink_) {
-    sink_->Clear(c);
-    return;
-  }
-  if (!renderer_) return;
-  SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-  SDL_RenderClear(renderer_);
+  if (sink_) sink_->Clear(ToColor32(color));
 }
 
 void Painter::SetClip(const std::optional<ScreenRect>& rect) {
   Flush();
   clip_.reset();
   if (rect)
-    clip_ = SDL_Rect{int(std::floor(rect->x)),
-                     int(std::floor(float(size_.height) - rect->y - rect->height)),
-                     int(std::ceil(rect->width)), int(std::ceil(rect->height))};
-  if (renderer_ && !sink_) SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
+    clip_ = PixelRect{int(std::floor(rect->x)),
+                      int(std::floor(float(size_.height) - rect->y - rect->height)),
+                      int(std::ceil(rect->width)), int(std::ceil(rect->height))};
 }
 
-int Painter::Vertex(const Vector2& p, SDL_Color c, const SDL_FPoint& uv) {
-  vertices_.push_back({{p.x, float(size_.height) - p.y}, c, uv});
+int Painter::Vertex(const Vector2& p, Color32 c, const Vector2& uv) {
+  vertices_.push_back({{p.x, float(size_.height) - p.y}, c, {uv.x, uv.y}});
   return int(vertices_.size()) - 1;
 }
 
@@ -187,7 +157,7 @@ bool Painter::PrepareContour(std::span<const Vector2> contour, float maxMiter, f
   return true;
 }
 
-int Painter::Ring(float distance, SDL_Color color) {
+int Painter::Ring(float distance, Color32 color) {
   const int first = int(vertices_.size());
   for (size_t i = 0; i < points_.size(); ++i) Vertex(points_[i] + offsets_[i] * distance, color);
   return first;
@@ -285,11 +255,11 @@ void Painter::FillInterior(int ring) {
 }
 
 // A convex ring as a strip between its left and right sides, top to bottom: every triangle spans
-// only the height between two neighbouring points, so their bounding boxes stay small (SDL pays
-// for them). A sink gets a fan instead.
+// only the height between two neighbouring points, so their bounding boxes stay small (a sink that
+// does not walk polygons pays for them). A sink that does gets a fan instead.
 void Painter::FillConvex(int ring) {
   const int n = int(points_.size());
-  if (sink_) {
+  if (traits_.walksPolygons) {
     // A fan, which the sink's rasteriser walks as one polygon.
     for (int i = 1; i + 1 < n; ++i) Triangle(ring, ring + i, ring + i + 1);
     return;
@@ -317,22 +287,22 @@ void Painter::FillConvex(int ring) {
 
 void Painter::FillContour(std::span<const Vector2> contour, const FillStyle& style) {
   Use(nullptr);
-  // A sink walks each polygon's rows whatever its bounding box: edges stay whole for it.
-  if (!PrepareContour(contour, kMaxMiter, sink_ ? 0 : kMaxEdge)) return;
+  // A sink that walks each polygon's rows whatever its bounding box keeps edges whole.
+  if (!PrepareContour(contour, kMaxMiter, traits_.walksPolygons ? 0 : kMaxEdge)) return;
   const float half = kFeather * 0.5f;
-  const SDL_Color fill = ToSdlColor(style.fill);
+  const Color32 fill = ToColor32(style.fill);
   const bool outlined = style.outlineWidth > 0 && style.outline.a > 0;
-  const SDL_Color line = outlined ? ToSdlColor(style.outline) : fill;
-  // The software renderer blends through a scratch surface per triangle: what is opaque inside
-  // the feathered edge is drawn without blending, in a batch of its own.
-  const bool split = software_ && fill.a == 255 && line.a == 255;
+  const Color32 line = outlined ? ToColor32(style.outline) : fill;
+  // Where blending is costly, what is opaque inside the feathered edge is drawn without
+  // blending, in a batch of its own.
+  const bool split = traits_.costlyBlend && fill.a == 255 && line.a == 255;
   if (split) Use(nullptr, true);
   if (outlined) {
     const float width = std::max(style.outlineWidth, kFeather);
     const int outer = Ring(-half, line);
     const int inner = Ring(-(width - half), line);
     const int body = Ring(-(width + half), fill);
-    if (sink_ && convex_ && fill.a == 255 && line.a == 255) {
+    if (traits_.walksPolygons && convex_ && fill.a == 255 && line.a == 255) {
       // Opaque and convex: the outline's colour all over, then the rest on top. The sink's
       // rasteriser walks one polygon where the outline's band had one per edge, and knows
       // everything inside the edge will be covered.
@@ -360,7 +330,7 @@ void Painter::FillSoft(std::span<const Vector2> contour, const Color& color, flo
   float inner = 1e9f;
   for (const Vector2& p : points_) inner = std::min(inner, glm::length(p - centre));
   const float soft = std::clamp(softness, kFeather, std::max(kFeather, inner));
-  const SDL_Color c = ToSdlColor(color);
+  const Color32 c = ToColor32(color);
   // A wide fade hides the corners of a coarser outline: points that stay within a few levels of
   // alpha of the chord past them are dropped, which saves a quad of the fade each. The corners
   // left turn further, and are lengthened a little so that the fade keeps its width there: each
@@ -416,11 +386,11 @@ void Painter::Stroke(std::span<const Vector2> points, const StrokeStyle& style, 
   const float half = feather * 0.5f;
   const int first = int(vertices_.size());
   float capHalf[2] = {0, 0};
-  SDL_Color capColor[2] = {};
+  Color32 capColor[2] = {};
   for (int i = 0; i < n; ++i) {
     const float t = total > 0 ? lengths_[size_t(i)] / total : 0;
     const float width = style.startWidth + (style.endWidth - style.startWidth) * t;
-    SDL_Color c = ToSdlColor(Lerp(style.startColor, style.endColor, t));
+    Color32 c = ToColor32(Lerp(style.startColor, style.endColor, t));
     if (width < feather) c = WithAlpha(c, std::max(width, 0.0f) / feather);  // hairline: fainter
     const float h = std::max(width * 0.5f, half);
     const Vector2& p = points_[size_t(i)];
@@ -465,7 +435,7 @@ void Painter::PolylineOffsets(bool closed) {
   }
 }
 
-void Painter::StrokeTextured(SDL_Texture* texture, std::span<const Vector2> points,
+void Painter::StrokeTextured(NativeTexture* texture, std::span<const Vector2> points,
                              std::span<const float> u, const StrokeStyle& style, float vMin,
                              float vMax) {
   if (!texture || points.size() != u.size()) return;
@@ -503,7 +473,7 @@ void Painter::StrokeTextured(SDL_Texture* texture, std::span<const Vector2> poin
       const float x1 = std::min(hi, cell + 1);
       const float s0 = hi > lo ? (x0 - ua) / (ub - ua) : 0,
                   s1 = hi > lo ? (x1 - ua) / (ub - ua) : 1;
-      const SDL_Color c0 = ToSdlColor(Lerp(ca, cb, s0)), c1 = ToSdlColor(Lerp(ca, cb, s1));
+      const Color32 c0 = ToColor32(Lerp(ca, cb, s0)), c1 = ToColor32(Lerp(ca, cb, s1));
       const float u0 = x0 - cell, u1 = x1 - cell;
       const int v0 = Vertex(la + (lb - la) * s0, c0, {u0, tv1});
       const int v1 = Vertex(la + (lb - la) * s1, c1, {u1, tv1});
@@ -518,7 +488,7 @@ void Painter::StrokeTextured(SDL_Texture* texture, std::span<const Vector2> poin
 
 // A half disc past the end of a stroke, from `side` round through `back` to -`side`.
 void Painter::Cap(const Vector2& at, const Vector2& back, const Vector2& side, float h,
-                  float feather, SDL_Color color) {
+                  float feather, Color32 color) {
   const float half = feather * 0.5f;
   const int steps = std::clamp(int(h * 0.8f), 4, 24);
   const int centre = Vertex(at, color);
@@ -542,7 +512,7 @@ void Painter::FillDisc(const Vector2& center, float radius, const Color& inner, 
                        float solid) {
   Use(nullptr);
   if (radius <= 0) return;
-  SDL_Color in = ToSdlColor(inner), out = ToSdlColor(outer);
+  Color32 in = ToColor32(inner), out = ToColor32(outer);
   if (radius < 1.0f) {  // smaller than a pixel: a faint pixel-sized disc
     in = WithAlpha(in, radius);
     out = WithAlpha(out, radius);
@@ -565,22 +535,23 @@ void Painter::FillDisc(const Vector2& center, float radius, const Color& inner, 
   }
 }
 
-void Painter::DrawImage(SDL_Texture* texture, const ScreenRect& r, const Color& tint) {
+void Painter::DrawImage(NativeTexture* texture, const ScreenRect& r, const Color& tint) {
   DrawQuad(texture,
            {Vector2(r.x, r.y), Vector2(r.x + r.width, r.y), Vector2(r.x + r.width, r.y + r.height),
             Vector2(r.x, r.y + r.height)},
            {0, 0}, {1, 1}, tint);
 }
 
-SDL_FPoint Painter::Texel(const UvRect& w, float u, float v) {
+Vector2 Painter::Texel(const UvRect& w, float u, float v) {
   return {w.min.x + (w.max.x - w.min.x) * u, 1 - (w.min.y + (w.max.y - w.min.y) * v)};
 }
 
-void Painter::DrawQuad(SDL_Texture* texture, const std::array<Vector2, 4>& c, const Vector2& uvMin,
-                       const Vector2& uvMax, const Color& tint, const UvRect& window) {
+void Painter::DrawQuad(NativeTexture* texture, const std::array<Vector2, 4>& c,
+                       const Vector2& uvMin, const Vector2& uvMax, const Color& tint,
+                       const UvRect& window) {
   if (!texture) return;
   Use(texture);
-  const SDL_Color t = ToSdlColor(tint);
+  const Color32 t = ToColor32(tint);
   constexpr float kSlack = 1e-4f;
   const Vector2 lo = glm::min(uvMin, uvMax), hi = glm::max(uvMin, uvMax);
   if (lo.x >= -kSlack && lo.y >= -kSlack && hi.x <= 1 + kSlack && hi.y <= 1 + kSlack) {
@@ -594,9 +565,9 @@ void Painter::DrawQuad(SDL_Texture* texture, const std::array<Vector2, 4>& c, co
   TiledQuad(c, uvMin, uvMax, t, window);
 }
 
-// SDL clamps texture coordinates, so a repeating range is drawn as one quad per repeat.
+// Sinks clamp texture coordinates, so a repeating range is drawn as one quad per repeat.
 void Painter::TiledQuad(const std::array<Vector2, 4>& c, const Vector2& uvMin, const Vector2& uvMax,
-                        SDL_Color tint, const UvRect& window) {
+                        Color32 tint, const UvRect& window) {
   auto at = [&](float s, float t) {  // bilinear over the corners
     const Vector2 bottom = c[0] + (c[1] - c[0]) * s;
     const Vector2 top = c[3] + (c[2] - c[3]) * s;
@@ -629,6 +600,21 @@ void Painter::TiledQuad(const std::array<Vector2, 4>& c, const Vector2& uvMin, c
       Quad(a, b, d, e);
     }
   }
+}
+
+void Painter::DrawTexturedFan(NativeTexture* texture, std::span<const Vector2> points,
+                              std::span<const Vector2> uv, const UvRect& window,
+                              const Color& tint) {
+  if (!texture || !drawing() || points.size() < 3 || uv.size() != points.size()) return;
+  Flush();
+  const Color32 c = ToColor32(tint);
+  for (size_t i = 0; i < points.size(); ++i) Vertex(points[i], c, Texel(window, uv[i].x, uv[i].y));
+  for (int i = 1; i + 1 < int(points.size()); ++i) Triangle(i, i + 1, 0);
+  sink_->DrawGeometry(texture, vertices_, indices_, clip_ ? &*clip_ : nullptr, BlendMode::Blend);
+  ++stats_.drawCalls;
+  stats_.triangles += int(indices_.size() / 3);
+  vertices_.clear();
+  indices_.clear();
 }
 
 }  // namespace ink

@@ -1,14 +1,12 @@
 #pragma once
-// Painter: batched 2D drawing over SDL_RenderGeometry, in screen pixels with the origin at the
-// bottom-left corner and y up (the same space as Input and Camera::WorldToScreenPoint).
+// Painter: batched 2D drawing in screen pixels with the origin at the bottom-left corner and y up
+// (the same space as Input and Camera::WorldToScreenPoint), handed to the display's GeometrySink.
 //
-// Every call appends triangles to one reusable vertex buffer; the buffer is sent to SDL (or to
-// the display's GeometrySink, when it has one) when the texture or the clip changes, on Clear and
-// on Flush. Edges are anti-aliased by a feathered ring
-// of vertices whose alpha falls to zero over about one pixel. Nothing is allocated once the
-// buffers have grown to the size of a frame.
-
-#include <SDL.h>
+// Every call appends triangles to one reusable vertex buffer; the buffer goes to the sink when the
+// texture or the clip changes, on Clear and on Flush. The triangles are shaped for the sink's
+// rasteriser (its Traits). Edges are anti-aliased by a feathered ring of vertices whose alpha
+// falls to zero over about one pixel. Nothing is allocated once the buffers have grown to the size
+// of a frame.
 
 #include <array>
 #include <optional>
@@ -54,10 +52,9 @@ class Painter {
     int triangles = 0;
   };
 
-  // Starts drawing to `renderer` whose target is `size` pixels; with a `sink`, the batches,
-  // clears and clips go to it instead of SDL's drawing calls.
-  void Begin(SDL_Renderer* renderer, PixelSize size, GeometrySink* sink = nullptr);
-  // Sends what is batched to SDL or the sink.
+  // Starts drawing to `sink`, whose frame is `size` pixels.
+  void Begin(GeometrySink& sink, PixelSize size);
+  // Sends what is batched to the sink.
   void Flush();
   void Clear(const Color& color);
   // Clips what follows to `rect`; nothing: no clip.
@@ -73,7 +70,7 @@ class Painter {
   // A polyline drawn as a textured band. `u` gives the texture coordinate along the band at
   // each point (whole numbers repeat the image); across it v runs from `vMin` on the right edge
   // to `vMax` on the left. The colours tint.
-  void StrokeTextured(SDL_Texture* texture, std::span<const Vector2> points,
+  void StrokeTextured(NativeTexture* texture, std::span<const Vector2> points,
                       std::span<const float> u, const StrokeStyle& style, float vMin = 0,
                       float vMax = 1);
   // A disc whose colour is `inner` out to `solid` of the radius, then fades to `outer`.
@@ -82,19 +79,24 @@ class Painter {
   // A textured quad with corners bottom-left, bottom-right, top-right, top-left. `uvMin` is
   // the coordinate at the bottom-left corner and `uvMax` at the top-right one, over the
   // `window` of the texture (v up); a range past [0, 1] repeats the window by splitting the quad.
-  void DrawQuad(SDL_Texture* texture, const std::array<Vector2, 4>& corners, const Vector2& uvMin,
+  void DrawQuad(NativeTexture* texture, const std::array<Vector2, 4>& corners, const Vector2& uvMin,
                 const Vector2& uvMax, const Color& tint, const UvRect& window = {});
   // An image drawn pixel for pixel: bottom-left corner at `rect`.
-  void DrawImage(SDL_Texture* texture, const ScreenRect& rect, const Color& tint);
+  void DrawImage(NativeTexture* texture, const ScreenRect& rect, const Color& tint);
+  // A textured polygon fanned from its first point, with texture coordinates `uv` for each point
+  // over the `window` of the texture (v up). It goes to the sink at once, in a call of its own:
+  // each triangle starts at its rim corner, so no two read as one quad (a sink may join
+  // "a b c, a c d" pairs, which suits convex quads only).
+  void DrawTexturedFan(NativeTexture* texture, std::span<const Vector2> points,
+                       std::span<const Vector2> uv, const UvRect& window, const Color& tint);
 
   PixelSize size() const { return size_; }
-  SDL_Renderer* renderer() const { return renderer_; }
   const Stats& stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }
 
  private:
-  void Use(SDL_Texture* texture, bool opaque = false);
-  int Vertex(const Vector2& p, SDL_Color c, const SDL_FPoint& uv = {0, 0});
+  void Use(NativeTexture* texture, bool opaque = false);
+  int Vertex(const Vector2& p, Color32 c, const Vector2& uv = {0, 0});
   void Triangle(int a, int b, int c);
   void Quad(int a, int b, int c, int d) { Triangle(a, b, c), Triangle(a, c, d); }
   // `contour` into points_ without repeated points (nor a last one back on the first).
@@ -105,7 +107,7 @@ class Painter {
   // Miter offsets (left-hand, unit width) of the polyline in points_.
   void PolylineOffsets(bool closed);
   // Appends one ring of the prepared contour pushed out by `distance`; returns its first index.
-  int Ring(float distance, SDL_Color color);
+  int Ring(float distance, Color32 color);
   void Band(int inner, int outer);
   // The prepared contour pushed in by `distance` into inset_, without the folds that a push
   // deeper than a corner's roundness makes: where an edge would come out turned back, its two
@@ -117,22 +119,21 @@ class Painter {
   void FillInterior(int ring);
   void FillConvex(int ring);
   void Cap(const Vector2& at, const Vector2& back, const Vector2& side, float half, float feather,
-           SDL_Color color);
+           Color32 color);
   void TiledQuad(const std::array<Vector2, 4>& corners, const Vector2& uvMin, const Vector2& uvMax,
-                 SDL_Color tint, const UvRect& window);
-  // A texture coordinate of the window (v up) as SDL's (v down, whole texture).
-  static SDL_FPoint Texel(const UvRect& window, float u, float v);
+                 Color32 tint, const UvRect& window);
+  // A texture coordinate of the window (v up) as the sink's (v down, whole texture).
+  static Vector2 Texel(const UvRect& window, float u, float v);
 
-  bool drawing() const { return renderer_ || sink_; }
+  bool drawing() const { return sink_ != nullptr; }
 
-  SDL_Renderer* renderer_ = nullptr;
   GeometrySink* sink_ = nullptr;
+  GeometrySink::Traits traits_;
   PixelSize size_;
-  std::optional<SDL_Rect> clip_;  // top-left origin, as SDL's
-  SDL_Texture* texture_ = nullptr;
-  bool opaque_ = false;    // the batch is drawn without blending
-  bool software_ = false;  // SDL's software renderer draws the batches (no sink)
-  std::vector<SDL_Vertex> vertices_;
+  std::optional<PixelRect> clip_;  // top-left origin, as the sink's
+  NativeTexture* texture_ = nullptr;
+  bool opaque_ = false;  // the batch is drawn without blending
+  std::vector<Vertex2D> vertices_;
   std::vector<int> indices_;
   Stats stats_;
   // Scratch space of the contour and stroke builders.
@@ -148,7 +149,6 @@ class Painter {
   float contourSign_ = 1;
 };
 
-SDL_Color ToSdlColor(const Color& c);
 // Two colours multiplied channel by channel (tints).
 inline Color MultiplyColor(const Color& a, const Color& b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};

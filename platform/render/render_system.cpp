@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/data/engine_data.h"
+
 namespace ink {
 namespace {
 
@@ -38,8 +40,12 @@ const Texture* RenderContext::MainTexture(const Renderer& renderer) const {
 RenderSystem::RenderSystem(Engine& engine, Display& display, Options options)
     : engine_(engine),
       display_(display),
-      textures_(display.renderer(), [&engine] { return &engine.resources(); }),
-      text_(display.renderer(), std::move(options.fontPath), options.textCacheSize) {
+      textures_(display.nativeRenderer(),
+                [&engine]() -> Resources* {
+                  EngineData* data = EngineData::Find(engine);
+                  return data ? &data->resources() : nullptr;
+                }),
+      text_(display.nativeRenderer(), std::move(options.fontPath), options.textCacheSize) {
   // Components enabled before the system existed.
   for (Renderer* r : engine_.FindObjectsOfType<Renderer>())
     if (r->isActiveAndEnabled()) Add(*r);
@@ -100,10 +106,9 @@ void RenderSystem::DrawText(std::string_view utf8, const Vector2& position, floa
 void RenderSystem::Render() {
   stats_ = {};
   for (Renderer* r : renderers_) r->visible_ = false;
-  SDL_Renderer* target = display_.renderer();
   const PixelSize px = display_.size();
-  if (!target || px.width <= 0 || px.height <= 0) return;
-  painter_.Begin(target, px, display_.geometrySink());
+  if (px.width <= 0 || px.height <= 0) return;
+  painter_.Begin(display_.geometrySink(), px);
   painter_.ResetStats();
 
   cameraOrder_.clear();

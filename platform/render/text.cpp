@@ -1,7 +1,12 @@
 #include "platform/render/text.h"
 
+#include <SDL.h>
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -11,12 +16,52 @@ namespace {
 constexpr int kMinSize = 1;
 constexpr int kMaxSize = 512;
 
+// The back ends' renderers and textures are SDL's.
+SDL_Renderer* SdlRenderer(NativeRenderer* renderer) {
+  return reinterpret_cast<SDL_Renderer*>(renderer);
+}
+SDL_Texture* SdlTexture(NativeTexture* texture) {
+  return reinterpret_cast<SDL_Texture*>(texture);
+}
+
 }  // namespace
 
-TextDrawer::TextDrawer(SDL_Renderer* renderer, std::string fontPath, size_t capacity)
+class TextDrawer::Fonts {
+ public:
+  ~Fonts() { Close(); }
+
+  void Close() {
+    for (auto& [size, font] : open_) TTF_CloseFont(font);
+    open_.clear();
+  }
+  // Lets a font that could not be opened be tried again.
+  void Retry() { failed_ = false; }
+
+  // The font of `path` at `size` pixels; null when it cannot be opened.
+  TTF_Font* At(const std::string& path, int size) {
+    for (auto& [s, font] : open_)
+      if (s == size) return font;
+    if (failed_) return nullptr;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font) {
+      Log::Error("font " + path + ": " + TTF_GetError());
+      failed_ = true;  // said once; text stays invisible until another font is set
+      return nullptr;
+    }
+    open_.emplace_back(size, font);
+    return font;
+  }
+
+ private:
+  bool failed_ = false;
+  std::vector<std::pair<int, TTF_Font*>> open_;
+};
+
+TextDrawer::TextDrawer(NativeRenderer* renderer, std::string fontPath, size_t capacity)
     : renderer_(renderer),
       fontPath_(std::move(fontPath)),
-      capacity_(std::max<size_t>(capacity, 1)) {
+      capacity_(std::max<size_t>(capacity, 1)),
+      fonts_(std::make_unique<Fonts>()) {
   index_.reserve(capacity_ + 1);
 }
 
@@ -27,35 +72,20 @@ TextDrawer::~TextDrawer() {
 void TextDrawer::Clear() {
   index_.clear();
   for (Entry& e : entries_)
-    if (e.texture) SDL_DestroyTexture(e.texture);
+    if (e.texture) SDL_DestroyTexture(SdlTexture(e.texture));
   entries_.clear();
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-  fonts_.clear();
+  fonts_->Close();
 }
 
 void TextDrawer::SetFontPath(std::string path) {
   Clear();
   fontPath_ = std::move(path);
-  fontFailed_ = false;
-}
-
-TTF_Font* TextDrawer::FontFor(int size) {
-  for (auto& [s, font] : fonts_)
-    if (s == size) return font;
-  if (fontFailed_) return nullptr;
-  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), size);
-  if (!font) {
-    Log::Error("font " + fontPath_ + ": " + TTF_GetError());
-    fontFailed_ = true;  // said once; text stays invisible until another font is set
-    return nullptr;
-  }
-  fonts_.emplace_back(size, font);
-  return font;
+  fonts_->Retry();
 }
 
 TextDrawer::Entry TextDrawer::Rasterise(std::string_view utf8, int size) {
   Entry e{std::string(utf8), size};
-  TTF_Font* font = FontFor(size);
+  TTF_Font* font = fonts_->At(fontPath_, size);
   if (!font || utf8.empty()) return e;
   scratch_.assign(utf8);
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, scratch_.c_str(), {255, 255, 255, 255}, 0);
@@ -63,11 +93,12 @@ TextDrawer::Entry TextDrawer::Rasterise(std::string_view utf8, int size) {
     Log::Error("text \"" + scratch_ + "\": " + TTF_GetError());
     return e;
   }
-  e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(renderer_), s);
+  e.texture = reinterpret_cast<NativeTexture*>(texture);
   e.width = s->w;
   e.height = s->h;
   SDL_FreeSurface(s);
-  if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   ++stats_.rasterised;
   return e;
 }
@@ -82,7 +113,7 @@ const TextDrawer::Entry* TextDrawer::Find(std::string_view utf8, int size) {
   if (entries_.size() >= capacity_) {
     Entry& old = entries_.back();
     index_.erase(Key{old.text, old.size});
-    if (old.texture) SDL_DestroyTexture(old.texture);
+    if (old.texture) SDL_DestroyTexture(SdlTexture(old.texture));
     entries_.pop_back();
   }
   entries_.push_front(Rasterise(utf8, size));

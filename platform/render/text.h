@@ -1,18 +1,14 @@
 #pragma once
-// TextDrawer: UTF-8 text over SDL_ttf (Cyrillic and Latin alike with the default DejaVu Sans
-// Bold). Fonts are opened once per pixel size. Each (text, size) is rasterised once, in white,
-// into a texture kept in a small least-recently-used cache; the colour is a vertex tint, so a
-// label drawn every frame, in any colour, costs no rasterising after its first frame.
-
-#include <SDL.h>
-#include <SDL_ttf.h>
+// TextDrawer: UTF-8 text through the font library (Cyrillic and Latin alike with the default
+// DejaVu Sans Bold). Fonts are opened once per pixel size. Each (text, size) is rasterised once, in
+// white, into a texture kept in a small least-recently-used cache; the colour is a vertex tint, so
+// a label drawn every frame, in any colour, costs no rasterising after its first frame.
 
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/painter.h"
@@ -43,7 +39,7 @@ class TextDrawer {
     int reused = 0;      // draws served from the cache
   };
 
-  explicit TextDrawer(SDL_Renderer* renderer, std::string fontPath = std::string(kDefaultFont),
+  explicit TextDrawer(NativeRenderer* renderer, std::string fontPath = std::string(kDefaultFont),
                       size_t capacity = kDefaultCapacity);
   ~TextDrawer();
   TextDrawer(const TextDrawer&) = delete;
@@ -68,7 +64,7 @@ class TextDrawer {
   struct Entry {
     std::string text;
     int size = 0;
-    SDL_Texture* texture = nullptr;  // null: nothing visible (empty or failed)
+    NativeTexture* texture = nullptr;  // null: nothing visible (empty or failed)
     int width = 0, height = 0;
   };
   struct Key {
@@ -82,19 +78,18 @@ class TextDrawer {
     }
   };
   using EntryList = std::list<Entry>;
+  class Fonts;  // the font opened at each pixel size
 
   const Entry* Find(std::string_view utf8, int size);
   Entry Rasterise(std::string_view utf8, int size);
-  TTF_Font* FontFor(int size);
 
-  SDL_Renderer* renderer_;
+  NativeRenderer* renderer_;
   std::string fontPath_;
   size_t capacity_;
-  bool fontFailed_ = false;
-  std::vector<std::pair<int, TTF_Font*>> fonts_;
+  std::unique_ptr<Fonts> fonts_;
   EntryList entries_;  // most recently used first
   std::unordered_map<Key, EntryList::iterator, KeyHash> index_;
-  std::string scratch_;  // NUL-terminated copy for SDL_ttf
+  std::string scratch_;  // NUL-terminated copy for the font library
   Stats stats_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/render/texture_cache.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include "platform/core/log.h"
@@ -7,8 +8,19 @@
 #include "platform/data/resources.h"
 
 namespace ink {
+namespace {
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::function<Resources*()> resources)
+// The back ends' renderers and textures are SDL's.
+SDL_Renderer* SdlRenderer(NativeRenderer* renderer) {
+  return reinterpret_cast<SDL_Renderer*>(renderer);
+}
+SDL_Texture* SdlTexture(NativeTexture* texture) {
+  return reinterpret_cast<SDL_Texture*>(texture);
+}
+
+}  // namespace
+
+TextureCache::TextureCache(NativeRenderer* renderer, std::function<Resources*()> resources)
     : renderer_(renderer), resources_(std::move(resources)) {}
 
 TextureCache::~TextureCache() {
@@ -18,7 +30,7 @@ TextureCache::~TextureCache() {
 void TextureCache::Clear() {
   resourcePaths_.clear();
   for (auto& [file, t] : files_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.texture) SDL_DestroyTexture(SdlTexture(t.texture));
   files_.clear();
 }
 
@@ -54,11 +66,12 @@ Texture TextureCache::Load(const std::string& file) const {
   if (file.empty()) return fail("no file given");
   SDL_Surface* image = IMG_Load(file.c_str());
   if (!image) return fail(std::string("cannot be read: ") + IMG_GetError());
-  Texture out{SDL_CreateTextureFromSurface(renderer_, image), image->w, image->h};
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(renderer_), image);
+  const Texture out{reinterpret_cast<NativeTexture*>(texture), image->w, image->h};
   SDL_FreeSurface(image);
-  if (!out.texture) return fail(std::string("cannot make a texture: ") + SDL_GetError());
-  SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+  if (!texture) return fail(std::string("cannot make a texture: ") + SDL_GetError());
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
   return out;
 }
 

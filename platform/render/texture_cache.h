@@ -1,31 +1,31 @@
 #pragma once
 // TextureCache: images loaded once and kept as textures of one renderer.
-//   - by file (a Sprite's imageFile): any format SDL_image reads;
+//   - by file (a Sprite's imageFile): any format the image library reads;
 //   - by resource path (a material's texture, "Textures/Wood"): found through the engine's
 //     Resources as a sprite image, so the path is checked there and cannot leave the data root.
 // What cannot be loaded is reported once, naming the path, and then reads as missing.
 
-#include <SDL.h>
-#include <functional>
-
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "platform/render/geometry_sink.h"
 
 namespace ink {
 
 class Resources;
 
 struct Texture {
-  SDL_Texture* texture = nullptr;
+  NativeTexture* texture = nullptr;
   int width = 0, height = 0;
 };
 
 class TextureCache {
  public:
   // `resources` is asked at each lookup, so the engine may swap its Resources at any time.
-  TextureCache(SDL_Renderer* renderer, std::function<Resources*()> resources);
+  TextureCache(NativeRenderer* renderer, std::function<Resources*()> resources);
   ~TextureCache();
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
@@ -47,7 +47,7 @@ class TextureCache {
 
   Texture Load(const std::string& file) const;
 
-  SDL_Renderer* renderer_;
+  NativeRenderer* renderer_;
   std::function<Resources*()> resources_;
   Table<Texture> files_;                 // by file; a failed one holds no texture
   Table<const Texture*> resourcePaths_;  // resource path to its file's entry, or null

@@ -5,6 +5,7 @@
 
 #include "platform/core/log.h"
 #include "platform/sdl/sdl_library.h"
+#include "platform/sdl/sdl_native.h"
 
 namespace ink {
 namespace {
@@ -86,12 +87,18 @@ std::unique_ptr<WindowDisplay> WindowDisplay::Create(int width, int height,
     d->renderer_ = SDL_CreateRenderer(d->window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (!d->renderer_) return fail(std::string("no renderer: ") + SDL_GetError());
+  d->sink_ = std::make_unique<RendererSink>(d->renderer_);
   return d;
 }
 
 WindowDisplay::~WindowDisplay() {
+  sink_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+NativeRenderer* WindowDisplay::nativeRenderer() const {
+  return FromSdl(renderer_);
 }
 
 PixelSize WindowDisplay::size() const {

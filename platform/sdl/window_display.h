@@ -1,12 +1,14 @@
 #pragma once
 // WindowDisplay: a resizable, hi-dpi aware SDL window with an accelerated, vsynced renderer
-// (software when no accelerated one can be made). PumpEvents turns window events into Input
-// events and app pause/resume notifications.
+// (software when no accelerated one can be made), which draws the painter's batches through a
+// RendererSink. PumpEvents turns window events into Input events and app pause/resume
+// notifications.
 
 #include <memory>
 #include <string>
 
 #include "platform/render/display.h"
+#include "platform/sdl/renderer_sink.h"
 #include "platform/sdl/sdl_events.h"
 
 namespace ink {
@@ -25,10 +27,12 @@ class WindowDisplay : public Display {
   ~WindowDisplay() override;
 
   PixelSize size() const override;
-  SDL_Renderer* renderer() const override { return renderer_; }
+  GeometrySink& geometrySink() override { return *sink_; }
+  NativeRenderer* nativeRenderer() const override;
   void Present() override { SDL_RenderPresent(renderer_); }
   bool PumpEvents(Input* input) override;
 
+  SDL_Renderer* renderer() const { return renderer_; }
   SDL_Window* window() const { return window_; }
   bool accelerated() const { return accelerated_; }
 
@@ -39,6 +43,7 @@ class WindowDisplay : public Display {
   std::unique_ptr<SdlLibrary> sdl_;  // first in, last out
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<RendererSink> sink_;
   bool accelerated_ = false;
   SdlEventTranslator translator_;
 };

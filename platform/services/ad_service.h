@@ -6,8 +6,7 @@
 // Requests may be made from any thread; the answers (callbacks) are delivered on the main thread
 // only, never from inside the request itself.
 //
-// LocalAdNetwork (local_ad_network.h) is the embedded service; FakeAdService (fake_ad_service.h)
-// gives tests full control over every callback.
+// LocalAdNetwork (local_ad_network.h) is the embedded service.
 
 #include <functional>
 #include <string>

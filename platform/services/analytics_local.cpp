@@ -1,4 +1,5 @@
 #include "platform/services/analytics_local.h"
+#include "platform/data/engine_data.h"
 
 #include <SDL.h>
 
@@ -133,7 +134,8 @@ LocalAnalyticsConfig LocalAnalyticsConfig::FromSettings(const Settings& s) {
 }
 
 LocalAnalytics::LocalAnalytics(Engine& engine, std::filesystem::path folder)
-    : LocalAnalytics(std::move(folder), LocalAnalyticsConfig::FromSettings(engine.settings())) {}
+    : LocalAnalytics(std::move(folder),
+                     LocalAnalyticsConfig::FromSettings(ink::SettingsOf(engine))) {}
 
 LocalAnalytics::LocalAnalytics(std::filesystem::path folder, LocalAnalyticsConfig config)
     : folder_(std::move(folder)),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/data/engine_data.h"
 #include "platform/data/settings.h"
 
 namespace ink {
@@ -56,7 +57,7 @@ LocalAdConfig LocalAdConfig::FromSettings(const Settings& s) {
 }
 
 LocalAdNetwork::LocalAdNetwork(Engine& engine)
-    : LocalAdNetwork(engine, LocalAdConfig::FromSettings(engine.settings())) {}
+    : LocalAdNetwork(engine, LocalAdConfig::FromSettings(SettingsOf(engine))) {}
 
 LocalAdNetwork::LocalAdNetwork(Engine& engine, const LocalAdConfig& config)
     : engine_(engine),

@@ -1,7 +1,11 @@
 #include "platform/ui/font_metrics.h"
 
+#include <SDL_ttf.h>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -26,46 +30,59 @@ size_t CodePoints(std::string_view utf8) {
 
 }  // namespace
 
-FontMetrics::FontMetrics(std::string fontPath) : fontPath_(std::move(fontPath)) {
-  started_ = TTF_Init() == 0;  // counted by SDL_ttf: balanced in the destructor
-  if (!started_) Log::Error(std::string("font library: ") + TTF_GetError());
-}
+class FontMetrics::Fonts {
+ public:
+  Fonts() : started_(TTF_Init() == 0) {  // counted by SDL_ttf: balanced in the destructor
+    if (!started_) Log::Error(std::string("font library: ") + TTF_GetError());
+  }
+  ~Fonts() {
+    Close();
+    if (started_) TTF_Quit();
+  }
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
 
-FontMetrics::~FontMetrics() {
-  CloseFonts();
-  if (started_) TTF_Quit();
-}
+  void Close() {
+    for (auto& [size, font] : open_) TTF_CloseFont(font);
+    open_.clear();
+    failed_ = false;
+  }
 
-void FontMetrics::CloseFonts() {
-  for (auto& [size, font] : fonts_) TTF_CloseFont(font);
-  fonts_.clear();
-}
+  // The font of `path` at `px` pixels; null when it cannot be opened (said once until Close).
+  TTF_Font* At(const std::string& path, int px) {
+    for (auto& [s, font] : open_)
+      if (s == px) return font;
+    if (failed_ || !started_) return nullptr;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+    if (!font) {
+      Log::Error("font " + path + ": " + TTF_GetError() + " (text is measured by estimate)");
+      failed_ = true;
+      return nullptr;
+    }
+    open_.emplace_back(px, font);
+    return font;
+  }
+
+ private:
+  bool started_;  // this object's share of the font library
+  bool failed_ = false;
+  std::vector<std::pair<int, TTF_Font*>> open_;
+};
+
+FontMetrics::FontMetrics(std::string fontPath)
+    : fontPath_(std::move(fontPath)), fonts_(std::make_unique<Fonts>()) {}
+
+FontMetrics::~FontMetrics() = default;
 
 void FontMetrics::SetFontPath(std::string path) {
   if (path == fontPath_) return;
-  CloseFonts();
+  fonts_->Close();
   fontPath_ = std::move(path);
-  failed_ = false;
-}
-
-TTF_Font* FontMetrics::FontFor(float size) {
-  const int px = PixelSize(size);
-  for (auto& [s, font] : fonts_)
-    if (s == px) return font;
-  if (failed_ || !started_) return nullptr;
-  TTF_Font* font = TTF_OpenFont(fontPath_.c_str(), px);
-  if (!font) {
-    Log::Error("font " + fontPath_ + ": " + TTF_GetError() + " (text is measured by estimate)");
-    failed_ = true;
-    return nullptr;
-  }
-  fonts_.emplace_back(px, font);
-  return font;
 }
 
 float FontMetrics::LineWidth(std::string_view utf8, float size) {
   if (utf8.empty()) return 0;
-  TTF_Font* font = FontFor(size);
+  TTF_Font* font = fonts_->At(fontPath_, PixelSize(size));
   if (!font) return float(CodePoints(utf8)) * float(PixelSize(size)) * kEstimatedAdvance;
   scratch_.assign(utf8);
   int w = 0, h = 0;
@@ -74,7 +91,7 @@ float FontMetrics::LineWidth(std::string_view utf8, float size) {
 }
 
 float FontMetrics::LineHeight(float size) {
-  TTF_Font* font = FontFor(size);
+  TTF_Font* font = fonts_->At(fontPath_, PixelSize(size));
   if (!font) return float(PixelSize(size)) * kEstimatedLine;
   return float(TTF_FontHeight(font));
 }

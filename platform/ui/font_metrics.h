@@ -1,14 +1,11 @@
 #pragma once
 // FontMetrics: measures text without drawing it, for laying labels out (wrapping words,
-// shrinking to fit). It opens its own copies of the font at whole pixel sizes and asks SDL_ttf
-// for sizes only, so measuring many candidate lines costs no textures.
+// shrinking to fit). It opens its own copies of the font at whole pixel sizes and asks the font
+// library for sizes only, so measuring many candidate lines costs no textures.
 
-#include <SDL_ttf.h>
-
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "platform/core/math.h"
 
@@ -30,13 +27,10 @@ class FontMetrics {
   float LineHeight(float size);
 
  private:
-  TTF_Font* FontFor(float size);
-  void CloseFonts();
+  class Fonts;  // the font opened at each pixel size, and this object's share of the library
 
   std::string fontPath_;
-  bool started_ = false;  // this object's share of the font library
-  bool failed_ = false;
-  std::vector<std::pair<int, TTF_Font*>> fonts_;
+  std::unique_ptr<Fonts> fonts_;
   std::string scratch_;
 };
 

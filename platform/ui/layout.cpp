@@ -20,10 +20,27 @@ std::vector<GameObject*> LayoutChildren(const GameObject& parent, UISorting sort
   return out;
 }
 
+bool LayoutChildrenWatch::Changed(const GameObject& parent, bool hideInactive) const {
+  size_t at = 0;
+  for (const auto& child : parent.children()) {
+    if (hideInactive && !child->activeSelf()) continue;
+    if (at >= children_.size() || children_[at].get() != child.get()) return true;
+    ++at;
+  }
+  return at != children_.size();
+}
+
+void LayoutChildrenWatch::Remember(const GameObject& parent, bool hideInactive) {
+  children_.clear();
+  for (const auto& child : parent.children())
+    if (!hideInactive || child->activeSelf()) children_.emplace_back(child.get());
+}
+
 // ---- Grid --------------------------------------------------------------------------------
 
 void Grid::Reposition() {
   repositionNow = false;
+  watch_.Remember(gameObject(), hideInactive);
   const std::vector<GameObject*> items = LayoutChildren(gameObject(), sorting, hideInactive);
   if (items.empty()) return;
   const int count = int(items.size());
@@ -44,7 +61,7 @@ void Grid::Reposition() {
 }
 
 void Grid::Update() {
-  if (repositionNow) Reposition();
+  if (repositionNow || watch_.Changed(gameObject(), hideInactive)) Reposition();
 }
 
 INK_REFLECT(Grid) {
@@ -63,6 +80,7 @@ INK_REFLECT(Grid) {
 
 void Table::Reposition() {
   repositionNow = false;
+  watch_.Remember(gameObject(), hideInactive);
   const std::vector<GameObject*> items = LayoutChildren(gameObject(), sorting, hideInactive);
   if (items.empty()) return;
   const size_t perRow = columns > 0 ? size_t(columns) : items.size();
@@ -99,7 +117,7 @@ void Table::Reposition() {
 }
 
 void Table::Update() {
-  if (repositionNow) Reposition();
+  if (repositionNow || watch_.Changed(gameObject(), hideInactive)) Reposition();
 }
 
 INK_REFLECT(Table) {

@@ -1,16 +1,29 @@
 #pragma once
 // Arranging children: Grid puts them in cells of one size, Table in columns and rows sized to
 // what they hold. Both arrange the object's direct children (inactive ones are skipped with
-// `hideInactive`), in sibling order or by name, when they start, when Reposition() is called and
-// on the next Update after `repositionNow` is set.
+// `hideInactive`), in sibling order or by name, when they start, when Reposition() is called, and
+// on the next Update after `repositionNow` is set or after a child was added, removed, shown or
+// hidden (with `hideInactive`).
 
 #include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/ref.h"
 #include "platform/data/codecs.h"
 
 namespace ink {
+
+// The children a layout arranged last, to notice one being added, removed, shown or hidden.
+class LayoutChildrenWatch {
+ public:
+  // Whether the children to arrange now differ from the remembered ones.
+  bool Changed(const GameObject& parent, bool hideInactive) const;
+  void Remember(const GameObject& parent, bool hideInactive);
+
+ private:
+  std::vector<Ref<GameObject>> children_;  // in sibling order
+};
 
 enum class UIArrangement { Horizontal, Vertical };
 INK_ENUM(UIArrangement, Horizontal, Vertical)
@@ -39,6 +52,9 @@ class Grid : public Component {
 
   void Start() override { Reposition(); }
   void Update() override;
+
+ private:
+  LayoutChildrenWatch watch_;
 };
 
 enum class UITableDirection { Down, Up };
@@ -62,6 +78,9 @@ class Table : public Component {
 
   void Start() override { Reposition(); }
   void Update() override;
+
+ private:
+  LayoutChildrenWatch watch_;
 };
 
 // The children a layout arranges, in order.

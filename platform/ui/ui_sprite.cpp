@@ -22,41 +22,6 @@ UvRect SpriteWindow(const Sprite& s) {
           {float(s.rect.x + s.rect.width) / w, 1 - float(s.rect.y) / h}};
 }
 
-// A textured polygon fanned from its first point; `uv` in the window, v up. The painter has no
-// call for per-vertex texture coordinates, so this goes after the painter's batch to where the
-// painter draws: the display's geometry sink, or SDL (whose clip the painter keeps set).
-void DrawTexturedFan(const UIDrawContext& context, SDL_Texture* texture,
-                     std::span<const Vector2> screen, std::span<const Vector2> uv,
-                     const UvRect& window, const Color& tint) {
-  Painter& painter = context.painter;
-  SDL_Renderer* renderer = painter.renderer();
-  if (!texture || screen.size() < 3 || (!renderer && !context.sink)) return;
-  painter.Flush();
-  const SDL_Color c = ToSdlColor(tint);
-  const float height = float(painter.size().height);
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
-  for (size_t i = 0; i < screen.size(); ++i) {
-    const float u = window.min.x + (window.max.x - window.min.x) * uv[i].x;
-    const float v = window.min.y + (window.max.y - window.min.y) * uv[i].y;
-    vertices.push_back({{screen[i].x, height - screen[i].y}, c, {u, 1 - v}});
-  }
-  // Each triangle starts at its rim corner, not the centre, so no two of them read as one quad
-  // (a sink may join "a b c, a c d" pairs, which suits convex quads only).
-  for (int i = 1; i + 1 < int(screen.size()); ++i) indices.insert(indices.end(), {i, i + 1, 0});
-  if (!context.sink) {
-    SDL_RenderGeometry(renderer, texture, vertices.data(), int(vertices.size()), indices.data(),
-                       int(indices.size()));
-    return;
-  }
-  std::optional<SDL_Rect> clip;
-  if (const auto& r = context.clip)  // as the painter turns its clip into SDL's
-    clip = SDL_Rect{int(std::floor(r->x)), int(std::floor(height - r->y - r->height)),
-                    int(std::ceil(r->width)), int(std::ceil(r->height))};
-  context.sink->DrawGeometry(texture, vertices, indices, clip ? &*clip : nullptr,
-                             SDL_BLENDMODE_BLEND);
-}
-
 void Mirror(std::vector<Vector2>& points, const Vector2& centre, bool x, bool y) {
   for (Vector2& p : points) {
     if (x) p.x = 2 * centre.x - p.x;
@@ -241,7 +206,7 @@ void UISprite::DrawImage(UIDrawContext& context) {
         screen.push_back(context.ToScreen(p));
         uv.push_back(uvOf((p - r.min) / r.size()));
       }
-      DrawTexturedFan(context, texture->texture, screen, uv, window, context.color);
+      painter.DrawTexturedFan(texture->texture, screen, uv, window, context.color);
       return;
     }
     Vector2 lo(0), hi(1);  // the filled part, as fractions of the rectangle

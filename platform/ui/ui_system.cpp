@@ -262,8 +262,7 @@ void UISystem::DrawOverlay(RenderSystem& render, Painter& painter) {
                             c,
                             item.alpha,
                             item.clip,
-                            points_,
-                            render.display().geometrySink()};
+                            points_};
       w->Draw(context);
     }
   }

@@ -87,7 +87,6 @@ struct UIDrawContext {
   float alpha;                     // the final alpha alone
   std::optional<ScreenRect> clip;  // the panel's clip in force; a widget narrowing it restores it
   std::vector<Vector2>& points;    // scratch
-  GeometrySink* sink = nullptr;    // the display's, where the painter sends its triangles
 
   Vector2 ToScreen(const Vector2& local) const {
     const glm::vec4 s = toScreen * glm::vec4(local.x, local.y, 0, 1);

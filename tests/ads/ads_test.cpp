@@ -1,4 +1,4 @@
-// The ad facade and the mediation adapter against a scripted service, on a fixed 1/30 s step.
+// The ad facade and the mediation adapter against the fake ad service, on a fixed 1/30 s step.
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,9 @@
 #include "ads/mediation_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/settings.h"
-#include "tests/ads/test_ad_service.h"
+#include "tests/support/fake_ad_service.h"
 
 namespace inkpaw::test {
 namespace {
@@ -30,8 +31,9 @@ class AdsTest : public ::testing::Test {
   void SetUp() override {
     ResetAds();
     engine = std::make_unique<ink::Engine>();
-    ads = &engine->AddSystem<TestAdService>();
-    ink::Settings& s = engine->settings();
+    engine->AddSystem<ink::EngineData>(*engine);
+    ads = &engine->AddSystem<ink::test::FakeAdService>();
+    ink::Settings& s = ink::SettingsOf(*engine);
     ASSERT_TRUE(s.Override("ads.serviceKey", kKey, nullptr));
     ASSERT_TRUE(s.Override("ads.bannerId", "b1", nullptr));
     ASSERT_TRUE(s.Override("ads.interstitialId", "i1", nullptr));
@@ -65,7 +67,7 @@ class AdsTest : public ::testing::Test {
     adapter = &engine->CreateObject("Mediation").AddComponent<MediationManager>();
     Frame();
     ads->FireInitialized();
-    ads->calls.clear();
+    ads->ClearCalls();
   }
 
   // A handler under an owner object, counting its runs.
@@ -73,12 +75,25 @@ class AdsTest : public ::testing::Test {
     AdsManager::OnRewardedVideoShown.Add(owner, std::move(name), [&runs] { ++runs; });
   }
 
-  void Reward() { ads->cb.rewardReceived("r1", "coins", 1); }
-  void Hidden() { ads->cb.rewardedHidden("r1"); }
+  // The requests made of the service, without the registrations of its callbacks.
+  std::vector<std::string> Requests() const {
+    std::vector<std::string> out;
+    for (const std::string& call : ads->calls())
+      if (call != "SetCallbacks") out.push_back(call);
+    return out;
+  }
+  // The interstitial on screen is closed and the next one has loaded (a show uses one up).
+  void NextInterstitial() {
+    ads->FireInterstitialHidden("i1");
+    ads->FireInterstitialLoaded("i1");
+  }
+
+  void Reward() { ads->FireRewardReceived("r1", "coins", 1); }
+  void Hidden() { ads->FireRewardedHidden("r1"); }
 
   ink::LogCapture log;
   std::unique_ptr<ink::Engine> engine;
-  TestAdService* ads = nullptr;
+  ink::test::FakeAdService* ads = nullptr;
   AdsManager* facade = nullptr;
   MediationManager* adapter = nullptr;
 };
@@ -158,10 +173,10 @@ TEST_F(AdsTest, AdapterStartsTheServiceOnItsFirstFrameAndInitialisesEveryFormat)
   AdsManager::OnAdsInitEvent.Add("count", [&] { ++inits; });
   adapter = &engine->CreateObject("Mediation").AddComponent<MediationManager>();
   EXPECT_EQ(MediationManager::Instance(), adapter);
-  EXPECT_TRUE(ads->calls.empty());
+  EXPECT_TRUE(ads->calls().empty());
   Frame();
-  EXPECT_EQ(ads->calls, (std::vector<std::string>{"SetServiceKey", "Initialize"}));
-  EXPECT_EQ(ads->key, kKey);
+  EXPECT_EQ(Requests(), (std::vector<std::string>{"SetServiceKey:" + kKey, "Initialize"}));
+  EXPECT_EQ(ads->serviceKey(), kKey);
   EXPECT_FALSE(AdsManager::isInit);
 
   ads->FireInitialized();
@@ -169,23 +184,24 @@ TEST_F(AdsTest, AdapterStartsTheServiceOnItsFirstFrameAndInitialisesEveryFormat)
   EXPECT_EQ(AdsManager::adsScript(), adapter);
   EXPECT_EQ(inits, 1);
   EXPECT_TRUE(adapter->useLogging);
-  EXPECT_EQ(ads->calls,
-            (std::vector<std::string>{"SetServiceKey", "Initialize", "LoadInterstitial i1",
-                                      "LoadRewarded r1", "CreateBanner b1"}));
-  EXPECT_EQ(ads->bannerPosition, ink::BannerPosition::BottomCenter);
-  EXPECT_EQ(ads->bannerColor, ink::Color(0, 0, 0, 0));
+  EXPECT_EQ(Requests(),
+            (std::vector<std::string>{"SetServiceKey:" + kKey, "Initialize", "LoadInterstitial:i1",
+                                      "LoadRewarded:r1", "CreateBanner:b1:BottomCenter",
+                                      "SetBannerBackgroundColor:b1"}));
+  EXPECT_EQ(ads->bannerPosition(), ink::BannerPosition::BottomCenter);
+  EXPECT_EQ(ads->bannerColor(), ink::Color(0, 0, 0, 0));
   EXPECT_TRUE(log.Contains(ink::LogLevel::Info, "AdsManager initialized!"));
   for (const std::string& line : log.Texts()) EXPECT_EQ(line.find(kKey), std::string::npos);
 }
 
 TEST_F(AdsTest, WithoutLoggingNothingIsWritten) {
   StartAds(false);
-  ads->rewardedReady = true;
+  ads->SetRewardedReady(true);
   AdsManager::IsRewardedAvailable();
   AdsManager::ShowRewarded();
   Reward();
   Hidden();
-  ads->cb.rewardedLoadFailed("r1", 204);
+  ads->FireRewardedLoadFailed("r1", 204);
   EXPECT_TRUE(log.Texts().empty()) << ::testing::PrintToString(log.Texts());
 }
 
@@ -207,8 +223,9 @@ TEST_F(AdsTest, BeforeInitialisationNothingIsShownOrAvailable) {
   facade = &MakeFacade();
   adapter = &engine->CreateObject("Mediation").AddComponent<MediationManager>();
   Frame();
-  ads->calls.clear();
-  ads->rewardedReady = ads->interstitialReady = true;
+  ads->ClearCalls();
+  ads->SetRewardedReady(true);
+  ads->SetInterstitialReady(true);
   int runs = 0;
   AddPending(engine->CreateObject("Item"), "Unlock", runs);
 
@@ -217,7 +234,7 @@ TEST_F(AdsTest, BeforeInitialisationNothingIsShownOrAvailable) {
   AdsManager::ShowInterstitial(false);
   AdsManager::ShowInterstitial(true);
   AdsManager::ShowBanner();
-  EXPECT_TRUE(ads->calls.empty()) << ::testing::PrintToString(ads->calls);
+  EXPECT_TRUE(ads->calls().empty()) << ::testing::PrintToString(ads->calls());
   EXPECT_TRUE(AdsManager::canShowInterstitial);
   EXPECT_TRUE(log.Texts().empty()) << ::testing::PrintToString(log.Texts());
 }
@@ -226,26 +243,27 @@ TEST_F(AdsTest, BeforeInitialisationNothingIsShownOrAvailable) {
 
 TEST_F(AdsTest, PacedInterstitialsAreAtLeastTheGapApart) {
   StartAds();
-  ads->interstitialReady = true;
+  ads->SetInterstitialReady(true);
   AdsManager::ShowInterstitial(false);
-  EXPECT_EQ(ads->Count("ShowInterstitial i1"), 1);
+  EXPECT_EQ(ads->CallCount("ShowInterstitial:i1"), 1);
   EXPECT_TRUE(log.Contains("AdsManager ShowInterstitial!"));
+  NextInterstitial();
   Seconds(10);
   AdsManager::ShowInterstitial(false);
-  EXPECT_EQ(ads->Count("ShowInterstitial i1"), 1);
+  EXPECT_EQ(ads->CallCount("ShowInterstitial:i1"), 1);
   Seconds(49.5);
   EXPECT_FALSE(AdsManager::canShowInterstitial);
   Seconds(1.5);  // 61 s after the first
   EXPECT_TRUE(AdsManager::canShowInterstitial);
   EXPECT_TRUE(log.Contains("AdsManager Can Show Interstitial!"));
   AdsManager::ShowInterstitial(false);
-  EXPECT_EQ(ads->Count("ShowInterstitial i1"), 2);
+  EXPECT_EQ(ads->CallCount("ShowInterstitial:i1"), 2);
 }
 
 TEST_F(AdsTest, PacedRequestWithNothingLoadedStillClosesTheGate) {
   StartAds();
   AdsManager::ShowInterstitial(false);
-  EXPECT_EQ(ads->Count("ShowInterstitial i1"), 0);
+  EXPECT_EQ(ads->CallCount("ShowInterstitial:i1"), 0);
   EXPECT_FALSE(AdsManager::canShowInterstitial);
   Seconds(59.5);
   EXPECT_FALSE(AdsManager::canShowInterstitial);
@@ -255,12 +273,14 @@ TEST_F(AdsTest, PacedRequestWithNothingLoadedStillClosesTheGate) {
 
 TEST_F(AdsTest, InstantInterstitialNeitherNeedsNorTouchesTheGate) {
   StartAds();
-  ads->interstitialReady = true;
+  ads->SetInterstitialReady(true);
   AdsManager::ShowInterstitial(true);
   EXPECT_TRUE(AdsManager::canShowInterstitial);
+  NextInterstitial();
   AdsManager::ShowInterstitial(false);
+  NextInterstitial();
   AdsManager::ShowInterstitial(true);
-  EXPECT_EQ(ads->Count("ShowInterstitial i1"), 3);
+  EXPECT_EQ(ads->CallCount("ShowInterstitial:i1"), 3);
   EXPECT_FALSE(AdsManager::canShowInterstitial);
   EXPECT_EQ(log.Count("AdsManager ShowInterstitial! Instant!"), 2);
 }
@@ -282,9 +302,9 @@ TEST_F(AdsTest, GateStaysClosedWhenTheFacadeObjectGoesFirst) {
   engine->Destroy(facade->gameObject());
   Seconds(120);
   EXPECT_FALSE(AdsManager::canShowInterstitial);
-  ads->interstitialReady = true;
+  ads->SetInterstitialReady(true);
   AdsManager::ShowInterstitial(false);
-  EXPECT_EQ(ads->Count("ShowInterstitial i1"), 0);
+  EXPECT_EQ(ads->CallCount("ShowInterstitial:i1"), 0);
 }
 
 // ---- rewarded videos -------------------------------------------------------------------------
@@ -296,12 +316,12 @@ TEST_F(AdsTest, RewardRunsEachPendingHandlerOnceThenTheListIsEmptied) {
   AddPending(item, "Unlock", unlocks);
   AddPending(item, "OnVideoShown", bonuses);
   AdsManager::OnRewardedVideoShown_Lock.Add(item, "CloseWindow", [&] { ++locks; });
-  ads->rewardedReady = true;
+  ads->SetRewardedReady(true);
 
   EXPECT_TRUE(AdsManager::IsRewardedAvailable());
   EXPECT_TRUE(log.Contains("AdsManager IsRewardedAvailable: True"));
   AdsManager::ShowRewarded();
-  EXPECT_EQ(ads->Count("ShowRewarded r1"), 1);
+  EXPECT_EQ(ads->CallCount("ShowRewarded:r1"), 1);
   ASSERT_TRUE(adapter->currentRewardCallback);
 
   Reward();
@@ -313,7 +333,7 @@ TEST_F(AdsTest, RewardRunsEachPendingHandlerOnceThenTheListIsEmptied) {
   EXPECT_EQ(unlocks, 1);
   EXPECT_EQ(bonuses, 1);
   EXPECT_EQ(locks, 2);  // completion runs after the reward and again after the close
-  EXPECT_EQ(ads->Count("LoadRewarded r1"), 1);
+  EXPECT_EQ(ads->CallCount("LoadRewarded:r1"), 1);
   for (const char* line :
        {"AdsManager ShowRewarded!", "Rewarded ad received reward", "Rewarded ad dismissed"})
     EXPECT_TRUE(log.Contains(line)) << line;
@@ -324,7 +344,7 @@ TEST_F(AdsTest, HandlerAddedAfterTheShowIsNotRewardedAndIsDropped) {
   ink::GameObject& item = engine->CreateObject("Item");
   int early = 0, late = 0;
   AddPending(item, "Early", early);
-  ads->rewardedReady = true;
+  ads->SetRewardedReady(true);
   AdsManager::ShowRewarded();
   AddPending(item, "Late", late);
   Reward();
@@ -340,7 +360,7 @@ TEST_F(AdsTest, ClosedBeforeTheRewardGrantsNothingAndDropsThePending) {
   int unlocks = 0, locks = 0;
   AddPending(item, "Unlock", unlocks);
   AdsManager::OnRewardedVideoShown_Lock.Add(item, "CloseWindow", [&] { ++locks; });
-  ads->rewardedReady = true;
+  ads->SetRewardedReady(true);
   AdsManager::ShowRewarded();
   Hidden();
   EXPECT_EQ(locks, 1);
@@ -357,7 +377,7 @@ TEST_F(AdsTest, NothingReadyMeansNothingShownAndNothingKept) {
   EXPECT_FALSE(AdsManager::IsRewardedAvailable());
   EXPECT_TRUE(log.Contains("AdsManager IsRewardedAvailable: False"));
   AdsManager::ShowRewarded();
-  EXPECT_EQ(ads->Count("ShowRewarded r1"), 0);
+  EXPECT_EQ(ads->CallCount("ShowRewarded:r1"), 0);
   EXPECT_FALSE(adapter->currentRewardCallback);
   EXPECT_EQ(AdsManager::OnRewardedVideoShown.count(), 1u);  // still pending for the next try
 }
@@ -367,11 +387,11 @@ TEST_F(AdsTest, DisplayFailureReloadsAtOnceAndKeepsTheRewardPending) {
   int runs = 0, completions = 0;
   AddPending(engine->CreateObject("Item"), "Unlock", runs);
   adapter->OnRewardedAdComplete.Add("count", [&] { ++completions; });
-  ads->rewardedReady = true;
+  ads->SetRewardedReady(true);
   AdsManager::ShowRewarded();
-  ads->cb.rewardedDisplayFailed("r1", 7);
+  ads->FireRewardedDisplayFailed("r1", 7);
   EXPECT_TRUE(log.Contains("Rewarded ad failed to display with error code: 7"));
-  EXPECT_EQ(ads->Count("LoadRewarded r1"), 1);
+  EXPECT_EQ(ads->CallCount("LoadRewarded:r1"), 1);
   EXPECT_TRUE(adapter->currentRewardCallback);
   EXPECT_EQ(completions, 0);
   EXPECT_EQ(AdsManager::OnRewardedVideoShown.count(), 1u);
@@ -384,7 +404,7 @@ TEST_F(AdsTest, ExplicitListFormRewardsTheGivenList) {
   AddPending(item, "Pending", pending);
   RewardHandlerList mine;
   mine.Add(item, "Mine", [&] { ++given; });
-  ads->rewardedReady = true;
+  ads->SetRewardedReady(true);
   AdsManager::ShowRewarded(mine);
   Reward();
   EXPECT_EQ(given, 1);
@@ -403,7 +423,7 @@ TEST_F(AdsTest, RewardRunIsTraced) {
   int a = 0, b = 0;
   AddPending(item, "A", a);
   AddPending(item, "B", b);
-  ads->rewardedReady = true;
+  ads->SetRewardedReady(true);
   AdsManager::ShowRewarded();
   Reward();
   engine->trace().Close();
@@ -424,8 +444,8 @@ struct RetryCase {
 
 TEST_F(AdsTest, LoadFailuresRetryEveryThreeSecondsOfGameTime) {
   const RetryCase cases[] = {
-      {"rewarded", "LoadRewarded r1", "Rewarded ad failed to load with error code: 204"},
-      {"interstitial", "LoadInterstitial i1", "Interstitial failed to load with error code: 204"},
+      {"rewarded", "LoadRewarded:r1", "Rewarded ad failed to load with error code: 204"},
+      {"interstitial", "LoadInterstitial:i1", "Interstitial failed to load with error code: 204"},
   };
   for (const RetryCase& c : cases) {
     SCOPED_TRACE(c.format);
@@ -434,29 +454,29 @@ TEST_F(AdsTest, LoadFailuresRetryEveryThreeSecondsOfGameTime) {
     StartAds();
     auto fail = [&] {
       if (std::string(c.format) == "rewarded")
-        ads->cb.rewardedLoadFailed("r1", 204);
+        ads->FireRewardedLoadFailed("r1", 204);
       else
-        ads->cb.interstitialLoadFailed("i1", 204);
+        ads->FireInterstitialLoadFailed("i1", 204);
     };
     fail();
     EXPECT_TRUE(log.Contains(c.logLine));
     Seconds(2.9);
-    EXPECT_EQ(ads->Count(c.loadCall), 0);
+    EXPECT_EQ(ads->CallCount(c.loadCall), 0);
     Seconds(0.2);
-    EXPECT_EQ(ads->Count(c.loadCall), 1);
+    EXPECT_EQ(ads->CallCount(c.loadCall), 1);
     fail();
     Seconds(3.1);
-    EXPECT_EQ(ads->Count(c.loadCall), 2);
+    EXPECT_EQ(ads->CallCount(c.loadCall), 2);
     log.Clear();
   }
 }
 
 TEST_F(AdsTest, InterstitialReloadsAtOnceAfterHiddenOrDisplayFailure) {
   StartAds();
-  ads->cb.interstitialLoaded("i1");
-  ads->cb.interstitialDisplayFailed("i1", 5);
-  ads->cb.interstitialHidden("i1");
-  EXPECT_EQ(ads->Count("LoadInterstitial i1"), 2);
+  ads->FireInterstitialLoaded("i1");
+  ads->FireInterstitialDisplayFailed("i1", 5);
+  ads->FireInterstitialHidden("i1");
+  EXPECT_EQ(ads->CallCount("LoadInterstitial:i1"), 2);
   for (const char* line :
        {"Interstitial loaded", "Interstitial failed to display with error code: 5",
         "Interstitial dismissed"})
@@ -465,29 +485,29 @@ TEST_F(AdsTest, InterstitialReloadsAtOnceAfterHiddenOrDisplayFailure) {
 
 TEST_F(AdsTest, BannerShowsOnEachLoadAndHidesOnAFailure) {
   StartAds();
-  ads->cb.bannerLoaded("b1");
-  ads->cb.bannerLoaded("b1");
-  EXPECT_EQ(ads->Count("ShowBanner b1"), 1);
+  ads->FireBannerLoaded("b1");
+  ads->FireBannerLoaded("b1");
+  EXPECT_EQ(ads->CallCount("ShowBanner:b1"), 1);
   EXPECT_TRUE(adapter->isBannerShowing);
-  ads->cb.bannerLoadFailed("b1", 3);
-  ads->cb.bannerLoadFailed("b1", 3);
-  EXPECT_EQ(ads->Count("HideBanner b1"), 1);
+  ads->FireBannerLoadFailed("b1", 3);
+  ads->FireBannerLoadFailed("b1", 3);
+  EXPECT_EQ(ads->CallCount("HideBanner:b1"), 1);
   EXPECT_FALSE(adapter->isBannerShowing);
-  ads->cb.bannerLoaded("b1");
-  EXPECT_EQ(ads->Count("ShowBanner b1"), 2);
+  ads->FireBannerLoaded("b1");
+  EXPECT_EQ(ads->CallCount("ShowBanner:b1"), 2);
   EXPECT_TRUE(log.Contains("Banner ad loaded! b1"));
   EXPECT_TRUE(log.Contains("Banner ad failed to load! b1|3"));
 }
 
 TEST_F(AdsTest, CallbacksAfterTheAdapterIsGoneDoNothing) {
   StartAds();
-  ink::AdCallbacks kept = ads->cb;  // a service that still holds the old handlers
+  ink::AdCallbacks kept = ads->callbacks();  // a service that still holds the old handlers
   engine->DestroyImmediate(adapter->gameObject());
-  EXPECT_FALSE(ads->cb.rewardedHidden);  // the adapter left the service
+  EXPECT_FALSE(ads->callbacks().rewardedHidden);  // the adapter left the service
   kept.rewardedHidden("r1");
   kept.rewardedLoadFailed("r1", 1);
   Seconds(4);
-  EXPECT_EQ(ads->Count("LoadRewarded r1"), 0);
+  EXPECT_EQ(ads->CallCount("LoadRewarded:r1"), 0);
   EXPECT_FALSE(AdsManager::IsRewardedAvailable());
 }
 

@@ -2,6 +2,7 @@
 // cooldown that follows, a video closed early, and buttons hiding while videos are off.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "game/flow/modes.h"
 #include "game/level/level.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/template.h"
 #include "platform/ui/button.h"
 #include "shell/analytics.h"
@@ -55,7 +57,9 @@ class QwTbiTest : public TimeBasedItemTestBase {
  protected:
   void SetUp() override {
     TimeBasedItemTestBase::SetUp();
-    traceFile = std::filesystem::path(::testing::TempDir()) / "qw_tbi_trace.jsonl";
+    // One file per test process: ctest runs the cases side by side.
+    traceFile = std::filesystem::path(::testing::TempDir()) /
+                ("qw_tbi_trace-" + std::to_string(::getpid()) + ".jsonl");
     ASSERT_TRUE(engine->trace().Open(traceFile, [] { return 0; }));
     engine->AddSystem<FakeAnalytics>();
     Make<Analytics>("Analytics");  // the events reach the trace through it
@@ -64,7 +68,7 @@ class QwTbiTest : public TimeBasedItemTestBase {
     levels = game->Find("Levels")->GetComponent<QW_LevelsController>();
     ASSERT_TRUE(mc && levels);
     game->Find("CameraFit")->GetComponent<QW_Camera>()->mainCam = camera;
-    engine->prefs().SetInt(QW_HeartsController::kCountHeartsKey, 2);
+    ink::PrefsOf(*engine).SetInt(QW_HeartsController::kCountHeartsKey, 2);
     hearts = &Make<QW_HeartsController>("Hearts");
     gameOver = &Make<QW_GameOver>("GameOver");
     mc->heartsController.Reset(hearts);
@@ -152,7 +156,7 @@ TEST_F(QwTbiTest, AddHeartVideoRunsTheCallbacksAddsAHeartAndStartsTheCooldown) {
   EXPECT_EQ(hearts->countHearts(), 3);
   EXPECT_FALSE(bonus.available);
   const auto stored =
-      ink::DateTime::FromStoredString(engine->prefs().GetString("TBI_time_quick_1"));
+      ink::DateTime::FromStoredString(ink::PrefsOf(*engine).GetString("TBI_time_quick_1"));
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, kStart.AddSeconds(5));
   EXPECT_FALSE(AdsManager::OnRewardedVideoShown.Contains(bonus, "OnVideoShown"));
@@ -175,7 +179,7 @@ TEST_F(QwTbiTest, CooldownCountsFromTheRewardEvenWhenTheButtonWasHiddenMeanwhile
   videos->Finish(true);
 
   const auto stored =
-      ink::DateTime::FromStoredString(engine->prefs().GetString("TBI_time_quick_1"));
+      ink::DateTime::FromStoredString(ink::PrefsOf(*engine).GetString("TBI_time_quick_1"));
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, engine->clock().Now());
 }
@@ -227,7 +231,7 @@ TEST_F(QwTbiTest, VideoClosedEarlyChangesNothingAndTheNextOneRewardsOnce) {
   EXPECT_TRUE(bonus.available);
   EXPECT_FLOAT_EQ(Fill(bonus).fillAmount(), fill);
   EXPECT_EQ(Timer(bonus).text, "");
-  EXPECT_FALSE(engine->prefs().HasKey("TBI_time_quick_1"));
+  EXPECT_FALSE(ink::PrefsOf(*engine).HasKey("TBI_time_quick_1"));
   EXPECT_EQ(hearts->countHearts(), 2);
 
   TapAndWatch(true);
@@ -285,7 +289,7 @@ TEST_F(QwTbiTest, RewardWithoutAMainControllerStillStartsTheCooldown) {
   TapAndWatch(true);
   EXPECT_EQ(hearts->countHearts(), 2);
   EXPECT_FALSE(bonus.available);
-  EXPECT_TRUE(engine->prefs().HasKey("TBI_time_quick_1"));
+  EXPECT_TRUE(ink::PrefsOf(*engine).HasKey("TBI_time_quick_1"));
 }
 
 }  // namespace

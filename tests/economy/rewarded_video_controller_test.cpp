@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/ui/label.h"
 #include "tests/economy/economy_fixture.h"
@@ -57,8 +58,8 @@ TEST_F(RewardedVideoControllerTest, FirstRunStartsFromTheSceneValueAndStoresIt) 
 
   EXPECT_EQ(RewardedVideoController::Instance(), &rvc);
   EXPECT_EQ(rvc.currency, 0);
-  EXPECT_TRUE(engine->prefs().HasKey("shopcurrency"));
-  EXPECT_EQ(engine->prefs().GetInt("shopcurrency", -1), 0);
+  EXPECT_TRUE(ink::PrefsOf(*engine).HasKey("shopcurrency"));
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt("shopcurrency", -1), 0);
   EXPECT_FALSE(log.ContainsPart("Carefully : Start Currency"));
   EXPECT_EQ(changes, (std::vector<Change>{{0, 0, false}}));
   EXPECT_EQ(labels, (std::vector<int>{0}));
@@ -69,7 +70,7 @@ TEST_F(RewardedVideoControllerTest, FirstRunStartsFromTheSceneValueAndStoresIt) 
 }
 
 TEST_F(RewardedVideoControllerTest, StoredBalanceWinsOverTheSceneStartValue) {
-  engine->prefs().SetInt("shopcurrency", 120);
+  ink::PrefsOf(*engine).SetInt("shopcurrency", 120);
   ink::LogCapture log;
   Listen();
 
@@ -97,7 +98,7 @@ TEST_F(RewardedVideoControllerTest, EveryChangeIsStoredRaisedAndTraced) {
   rvc.AddCurrency(25, false);
 
   EXPECT_EQ(rvc.currency, 75);
-  EXPECT_EQ(engine->prefs().GetInt("shopcurrency"), 75);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt("shopcurrency"), 75);
   EXPECT_EQ(changes, (std::vector<Change>{{-100, 50, true}, {25, 75, false}}));
   engine->trace().Close();
   std::ifstream in(file);
@@ -125,7 +126,7 @@ TEST_F(RewardedVideoControllerTest, DisplayedBalanceRunsTowardTheBalanceWithinAb
     SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.change));
     ResetEconomyStatics();
     Open(DataRoot());
-    engine->prefs().SetInt("shopcurrency", c.start);
+    ink::PrefsOf(*engine).SetInt("shopcurrency", c.start);
     RewardedVideoController& rvc = MakeController();
     Listen();
     labels.clear();
@@ -327,7 +328,7 @@ TEST_F(BrokerTest, CoinPaymentIsRefusedWhenShortAndPaysTheExactPrice) {
   voices = Voices();
   rvc->ShopLockDialogYes();
   EXPECT_EQ(rvc->currency, 0);
-  EXPECT_EQ(engine->prefs().GetInt("shopcurrency"), 0);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt("shopcurrency"), 0);
   EXPECT_EQ(item.unlocks, 1);
   EXPECT_EQ(Voices(), voices + 1) << "the success sound";
 }
@@ -363,7 +364,7 @@ TEST_F(RewardedVideoControllerTest, CurrencyLabelWritesNothingWithoutAController
   EXPECT_EQ(label.text, "-");
   Make<RVC_CurrencyLabel>("Bare");  // no label: nothing to write, nothing to fail
 
-  engine->prefs().SetInt("shopcurrency", 42);
+  ink::PrefsOf(*engine).SetInt("shopcurrency", 42);
   MakeController();
   EXPECT_EQ(label.text, "42") << "the controller's first label event";
 }

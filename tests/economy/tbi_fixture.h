@@ -7,6 +7,7 @@
 
 #include "economy/time_based_item.h"
 #include "platform/core/date_time.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_sprite.h"
@@ -34,8 +35,8 @@ class TimeBasedItemTestBase : public EconomyTest {
   // A use `secondsAgo` before the clock's now (negative: in the future) under prefix/index.
   void StoreUse(const std::string& prefix, int index, double secondsAgo) {
     const ink::DateTime use = engine->clock().Now().AddSeconds(-secondsAgo);
-    engine->prefs().SetString("TBI_time_" + prefix + "_" + std::to_string(index),
-                              use.ToStoredString());
+    ink::PrefsOf(*engine).SetString("TBI_time_" + prefix + "_" + std::to_string(index),
+                                    use.ToStoredString());
   }
 
   // A fresh indicator (full) and label (kUntouched) for the next item.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "tests/economy/tbi_fixture.h"
 
 namespace inkpaw::test {
@@ -123,7 +124,8 @@ TEST_F(TimeBasedItemTest, NeverUsedItemKeepsSceneValueAndCountsFromEachStart) {
     Advance(1);
     Frame();
     EXPECT_TRUE(item->available);
-    EXPECT_FALSE(engine->prefs().HasKey("TBI_time_never_0")) << "nothing is stored until a use";
+    EXPECT_FALSE(ink::PrefsOf(*engine).HasKey("TBI_time_never_0"))
+        << "nothing is stored until a use";
 
     // The next start of the game counts from that start again.
     engine->DestroyImmediate(item->gameObject());
@@ -147,7 +149,7 @@ TEST_F(TimeBasedItemTest, UseIsStoredAndCountsAcrossARestart) {
   const ink::DateTime used = kStart.AddSeconds(10);
   EXPECT_EQ(item.OldDate(), used);
   const auto stored =
-      ink::DateTime::FromStoredString(engine->prefs().GetString("TBI_time_quick_3"));
+      ink::DateTime::FromStoredString(ink::PrefsOf(*engine).GetString("TBI_time_quick_3"));
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, used);
   EXPECT_LT(stored->ToBinary(), 0) << "a local date-time";
@@ -171,7 +173,7 @@ TEST_F(TimeBasedItemTest, UnreadableStoredUseIsReportedAndTakenAsNeverUsed) {
     ResetEconomyStatics();
     Open(DataRoot());
     StartClock();
-    engine->prefs().SetString("TBI_time_bad_4", text);
+    ink::PrefsOf(*engine).SetString("TBI_time_bad_4", text);
     ink::LogCapture log;
     auto& item = MakeItem<TimeBasedItem>("bad", 4, [](TimeBasedItem& i) { i.available = true; });
     Frame(2);
@@ -184,7 +186,7 @@ TEST_F(TimeBasedItemTest, UnreadableStoredUseIsReportedAndTakenAsNeverUsed) {
   }
 
   // A key of another type reads as no text at all.
-  engine->prefs().SetInt("TBI_time_bad_5", 42);
+  ink::PrefsOf(*engine).SetInt("TBI_time_bad_5", 42);
   ink::LogCapture log;
   auto& item = MakeItem<TimeBasedItem>("bad", 5, [](TimeBasedItem& i) { i.available = false; });
   Frame();

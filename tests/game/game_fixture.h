@@ -26,6 +26,7 @@
 #include "game/level/level_delta_time.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/json_util.h"
 #include "platform/data/resources.h"
 #include "platform/data/scene_loader.h"
@@ -96,7 +97,8 @@ class GameTest : public ::testing::Test {
     display = ink::HeadlessDisplay::Create(width, height, &error);
     ASSERT_TRUE(display) << error;
     engine = std::make_unique<ink::Engine>();
-    engine->SetResources(std::make_unique<ink::Resources>(resources));
+    engine->AddSystem<ink::EngineData>(*engine).SetResources(
+        std::make_unique<ink::Resources>(resources));
     input = &engine->AddSystem<ink::Input>();
     device = &engine->AddSystem<ink::Device>(*engine, "en");
     audio = &engine->AddSystem<ink::AudioSystem>(*engine, ink::AudioSystem::Options{false});
@@ -115,7 +117,8 @@ class GameTest : public ::testing::Test {
   // A test may open a trace before LoadGameScene.
   void UseGameScene() {
     std::string error;
-    ASSERT_TRUE(engine->settings().Load(INK_SOURCE_DIR "/assets/settings.json", &error)) << error;
+    ASSERT_TRUE(ink::SettingsOf(*engine).Load(INK_SOURCE_DIR "/assets/settings.json", &error))
+        << error;
     engine->AddSystem<ink::LocalAdNetwork>(*engine);
     // The analytics service keeps its outbox in a folder of the test's own.
     analyticsDir = std::filesystem::temp_directory_path() /
@@ -127,7 +130,7 @@ class GameTest : public ::testing::Test {
     engine->DestroyImmediate(uiRoot->gameObject());
     camera = nullptr;
     uiRoot = nullptr;
-    engine->resources().SetScenesRoot(INK_SOURCE_DIR "/assets/scenes");
+    ink::ResourcesOf(*engine).SetScenesRoot(INK_SOURCE_DIR "/assets/scenes");
   }
   // Loads assets/scenes/Game.json; fails the test on a data error. The main controller, or null.
   QW_MainController* LoadGameScene() {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/ui/button.h"
 #include "tests/shell/fake_analytics.h"
@@ -187,7 +188,7 @@ TEST_F(AnalyticsTest, ASecondCopyKeptAcrossScenesDestroysItselfAndTheFirstStaysI
 TEST_F(AnalyticsTest, AnEventOnCreateSendsOnlyOnTheFirstCreationOfAnInstallation) {
   MakeAnalytics();
   MakeEventOnCreate(true);
-  EXPECT_EQ(engine->prefs().GetInt("EventOnCreate_First_Start"), 1);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt("EventOnCreate_First_Start"), 1);
   MakeEventOnCreate(true);
   MakeEventOnCreate(false).LogEvent();
   auto events = service->events();
@@ -197,7 +198,7 @@ TEST_F(AnalyticsTest, AnEventOnCreateSendsOnlyOnTheFirstCreationOfAnInstallation
 
 TEST_F(AnalyticsTest, AnEventOnCreateWithoutAnalyticsSendsNothingAndMarksNothing) {
   MakeEventOnCreate(true);
-  EXPECT_FALSE(engine->prefs().HasKey("EventOnCreate_First_Start"));
+  EXPECT_FALSE(ink::PrefsOf(*engine).HasKey("EventOnCreate_First_Start"));
   MakeAnalytics();
   MakeEventOnCreate(true);
   EXPECT_EQ(service->events().size(), 1u) << "still unsent, so the next creation sends it";

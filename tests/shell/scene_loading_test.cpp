@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/scene_loader.h"
 #include "platform/ui/label.h"
@@ -23,7 +24,7 @@ class SceneLoadingTest : public ShellTest {
  protected:
   void SetUp() override {
     Open(nullptr, INK_SOURCE_DIR "/tests/data/SceneLoading");
-    engine->resources().SetScenesRoot(INK_SOURCE_DIR "/tests/data/SceneLoading/Scenes");
+    ink::ResourcesOf(*engine).SetScenesRoot(INK_SOURCE_DIR "/tests/data/SceneLoading/Scenes");
     scenes = &engine->AddSystem<ink::SceneManager>(*engine);
     ASSERT_TRUE(scenes->Load("Menu"));
   }
@@ -115,7 +116,7 @@ TEST_F(SceneLoadingTest, TheOverlayFollowsTheLoadsWithTheStoredPicture) {
   for (const Case& c :
        {Case{std::nullopt, {"Day"}}, Case{1, {"Evening"}}, Case{7, {}}, Case{-1, {}}}) {
     SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "none stored");
-    if (c.stored) engine->prefs().SetInt(LoadingScreen::kCurrentImageKey, *c.stored);
+    if (c.stored) ink::PrefsOf(*engine).SetInt(LoadingScreen::kCurrentImageKey, *c.stored);
     auto op = scenes->LoadAsync("Level");
     Frame();
     EXPECT_TRUE(s.isShown);

@@ -2,6 +2,7 @@
 // vibration honouring its setting.
 
 #include "shell/settings.h"
+#include "platform/data/engine_data.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -74,7 +75,7 @@ TEST_F(GameSettingsTest, OnlyAStoredOneIsOn) {
     Open();
     for (auto key : {GameSettings::kSoundKey, GameSettings::kMusicKey, GameSettings::kVibrationKey,
                      GameSettings::kShadowsKey})
-      engine->prefs().SetInt(key, c.stored);
+      ink::PrefsOf(*engine).SetInt(key, c.stored);
     MakeSettings();
     EXPECT_EQ(GameSettings::isSoundOn, c.on);
     EXPECT_EQ(GameSettings::isMusicOn, c.on);
@@ -97,28 +98,28 @@ TEST_F(GameSettingsTest, TogglesStoreApplyAndShowOnTheTabs) {
 
   ui->BtnClickSound();
   EXPECT_FALSE(GameSettings::isSoundOn);
-  EXPECT_EQ(engine->prefs().GetInt(GameSettings::kSoundKey, -1), 0);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt(GameSettings::kSoundKey, -1), 0);
   EXPECT_EQ(TabLook("Sound"), "Off");
   EXPECT_EQ(changes, 1);
 
   ui->BtnClickShadow();
   EXPECT_FALSE(light->shadows);
-  EXPECT_EQ(engine->prefs().GetInt(GameSettings::kShadowsKey, -1), 0);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt(GameSettings::kShadowsKey, -1), 0);
   EXPECT_EQ(TabLook("Shadows"), "Off");
 
   ui->BtnClickMusic();
   EXPECT_FALSE(GameSettings::isMusicOn);
-  EXPECT_EQ(engine->prefs().GetInt(GameSettings::kMusicKey, -1), 0);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt(GameSettings::kMusicKey, -1), 0);
 
   ui->BtnClickVibration();  // off: no feedback
   EXPECT_TRUE(device->vibrations().empty());
   ui->BtnClickVibration();  // on again: 60 ms of feedback
   EXPECT_EQ(device->vibrations(), std::vector<int>{60});
-  EXPECT_EQ(engine->prefs().GetInt(GameSettings::kVibrationKey, -1), 1);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt(GameSettings::kVibrationKey, -1), 1);
 
   ui->BtnClickSound();
   EXPECT_TRUE(GameSettings::isSoundOn);
-  EXPECT_EQ(engine->prefs().GetInt(GameSettings::kSoundKey, -1), 1);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt(GameSettings::kSoundKey, -1), 1);
   EXPECT_EQ(TabLook("Sound"), "On");
   EXPECT_EQ(changes, 6);
 }
@@ -140,7 +141,7 @@ TEST_F(GameSettingsTest, TabSetActiveReachesTheButtonsTarget) {
   auto& button = o.AddComponent<ink::Button>();
   button.target = &faceSprite;
   auto& tab = o.AddComponent<inkpaw::Tab>();
-  tab.spriteOn = engine->resources().Load<ink::Sprite>("Sprites/On");
+  tab.spriteOn = ink::ResourcesOf(*engine).Load<ink::Sprite>("Sprites/On");
   tab.TabSetActive_True();
   ASSERT_TRUE(faceSprite.sprite);
   EXPECT_EQ(faceSprite.sprite->name, "On");

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/assets.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/resources.h"
 #include "platform/services/device.h"
@@ -44,8 +45,9 @@ class ShellTest : public ::testing::Test {
     engine.reset();
     ResetStatics();
     engine = std::make_unique<ink::Engine>();
-    if (prefs) engine->SetPrefs(std::move(prefs));
-    engine->SetResources(std::make_unique<ink::Resources>(resources));
+    ink::EngineData& data = engine->AddSystem<ink::EngineData>(*engine);
+    data.SetPrefs(std::move(prefs));
+    data.SetResources(std::make_unique<ink::Resources>(resources));
     device = &engine->AddSystem<ink::Device>(*engine, "en");
     audio = &engine->AddSystem<ink::AudioSystem>(*engine, ink::AudioSystem::Options{false});
   }

@@ -24,25 +24,11 @@ namespace {
 namespace fs = std::filesystem;
 using inkpaw::test::ProgramTest;
 using inkpaw::test::RunProgram;
+using inkpaw::test::SpawnProgram;
 using Json = nlohmann::json;
 
 constexpr const char* kSkip = R"({"t":2.5,"tap":{"widget":"UI Root/Game Window/Top Bar/Skip"}})";
 constexpr const char* kClose = R"({"t":8.5,"tap":{"widget":"Ad Overlay/Card/Close"}})";
-
-// Starts build/inkpaw with `args` without waiting for it; its pid, or -1.
-pid_t SpawnProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), INK_PROGRAM);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, INK_PROGRAM, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
 
 class AnalyticsProgramTest : public ProgramTest {
  protected:
@@ -192,6 +178,7 @@ TEST_P(CrashProgramTest, ACrashWritesAReportAndTheNextStartHandsItOnOnce) {
   EXPECT_FALSE(fs::exists(reports[0]));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, CrashProgramTest, ::testing::Values("signal", "exception"));
+INSTANTIATE_TEST_SUITE_P(Kinds, CrashProgramTest, ::testing::Values("signal", "exception"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

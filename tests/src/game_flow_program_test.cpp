@@ -89,6 +89,29 @@ TEST_F(GameFlowProgramTest, EachModeButtonBuildsItsLevelAndBackReturnsToTheStart
   EXPECT_EQ(steps, expected);
 }
 
+TEST_F(GameFlowProgramTest, PuzzleLevelOneIsWonByTappingItsPinAndItsWinPaysCoins) {
+  // The start menu's first mode builds Puzzle level 1; a tap on the pin's handle frees the hero,
+  // which walks home; the win window's Continue pays 50 coins and builds level 2.
+  ASSERT_EQ(Play({Tap(0.5, std::string(kStartMenu) + "Puzzle Mode/Start"),
+                  R"({"t":1.5,"tap":{"object":"Level1/Pin1/Bar/Handle"}})",
+                  Tap(14.0, "UI Root/Win Window/Card/Continue")},
+                 500, "puzzle"),
+            0);
+  bool won = false;
+  int coins = -1;
+  std::vector<std::string> built;
+  for (const Json& r : ReadTrace(dir_ / "puzzle.trace")) {
+    const std::string kind = r.value("kind", "");
+    if (kind == "game_over" && r.value("accepted", false))
+      won = r.value("isWin", false) && r.value("type", "") == "Win_Home";
+    if (kind == "coins") coins = r.value("currency", -1);
+    if (kind == "level" && r.value("event", "") == "built") built.push_back(r.value("path", ""));
+  }
+  EXPECT_TRUE(won);
+  EXPECT_EQ(coins, 50);
+  EXPECT_EQ(built, (std::vector<std::string>{"Levels/Puzzle/Level1", "Levels/Puzzle/Level2"}));
+}
+
 TEST_F(GameFlowProgramTest, SettingsSwitchedInTheWindowSurviveARestart) {
   const std::string rows = "UI Root/Settings/Card/Rows/";
   ASSERT_EQ(Play({Tap(0.5, std::string(kStartMenu) + "Settings Button"),

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace inkpaw {
@@ -42,9 +43,9 @@ TEST(Options, WrongOptionsGiveOneClearLine) {
       {{"--frames", "ten"}, "option --frames needs a whole number of frames, 0 or more"},
       {{"--frames", "-1"}, "option --frames needs a whole number of frames, 0 or more"},
       {{"--fixed-dt", "0"},
-       "option --fixed-dt needs a frame step in seconds, above 0 and at most 1"},
+       "option --fixed-dt needs a frame step in seconds, above 0 and at most 0.333 (1/3)"},
       {{"--fixed-dt", "nan"},
-       "option --fixed-dt needs a frame step in seconds, above 0 and at most 1"},
+       "option --fixed-dt needs a frame step in seconds, above 0 and at most 0.333 (1/3)"},
       {{"--now", "2026-13-01T00:00:00"},
        "option --now: \"2026-13-01T00:00:00\" is not a local time like 2026-12-23T10:00:00"},
       {{"--set", "novalue"}, "option --set needs KEY=VALUE"},
@@ -54,6 +55,22 @@ TEST(Options, WrongOptionsGiveOneClearLine) {
     std::string error;
     EXPECT_FALSE(Parse(c.args, &error)) << c.args[0];
     EXPECT_EQ(error, c.error) << c.args[0];
+  }
+}
+
+// The engine takes frames of at most a third of a second: a longer step is refused with the
+// limit, never cut short without a word.
+TEST(Options, AFrameStepLongerThanTheEngineTakesIsRefused) {
+  for (const char* dt : {"0.34", "0.5", "1"}) {
+    std::string error;
+    EXPECT_FALSE(Parse({"--fixed-dt", dt}, &error)) << dt;
+    EXPECT_EQ(error,
+              "option --fixed-dt needs a frame step in seconds, above 0 and at most 0.333 (1/3)");
+  }
+  for (const char* dt : {"0.3333333", "0.25", "0.001"}) {
+    auto o = Parse({"--fixed-dt", dt});
+    ASSERT_TRUE(o) << dt;
+    EXPECT_DOUBLE_EQ(*o->fixedDt, std::stod(dt));
   }
 }
 

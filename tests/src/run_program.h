@@ -21,22 +21,59 @@ namespace inkpaw::test {
 
 namespace fs = std::filesystem;
 
-// Runs build/inkpaw with `args` (its standard output goes nowhere); the exit status, or -1.
-inline int RunProgram(std::vector<std::string> args) {
+// Starts build/inkpaw with `args` without waiting for it; its standard output goes to `out`
+// (nowhere when empty) and its standard error to `errors` (the same file as the output when that
+// is the same path, else left as the test's when empty). Its pid, or -1.
+inline pid_t SpawnProgram(std::vector<std::string> args, const fs::path& out = {},
+                          const fs::path& errors = {}) {
   args.insert(args.begin(), INK_PROGRAM);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
+  const fs::path output = out.empty() ? fs::path("/dev/null") : out;
+  posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!errors.empty() && errors == out) {
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  } else if (!errors.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+  }
+  pid_t pid = -1;
   int rc = posix_spawn(&pid, INK_PROGRAM, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  return rc == 0 ? pid : -1;
+}
+
+// Waits for a spawned program; its exit status, or -1 (not started, or ended by a signal).
+inline int WaitForProgram(pid_t pid) {
+  if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs build/inkpaw with `args` (its standard output goes nowhere); the exit status, or -1.
+inline int RunProgram(std::vector<std::string> args) {
+  return WaitForProgram(SpawnProgram(std::move(args)));
+}
+
+// As RunProgram, with the standard output and errors written to `out`.
+inline int RunProgramTo(std::vector<std::string> args, const fs::path& out) {
+  return WaitForProgram(SpawnProgram(std::move(args), out, out));
+}
+
+inline std::string ReadAll(const fs::path& file);
+
+// As RunProgram, with what the program wrote to its standard error in `errors`.
+inline int RunProgram(std::vector<std::string> args, std::string* errors) {
+  const fs::path file =
+      fs::temp_directory_path() / ("inkpaw-stderr-" + std::to_string(::getpid()) + ".txt");
+  const int status = WaitForProgram(SpawnProgram(std::move(args), {}, file));
+  *errors = ReadAll(file);
+  fs::remove(file);
+  return status;
 }
 
 inline std::string ReadAll(const fs::path& file) {

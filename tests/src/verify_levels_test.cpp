@@ -1,5 +1,6 @@
-// The level check's pieces: cutting a solution before its last stroke, how long a script runs,
-// what a run's trace says, and which levels have solutions.
+// The level check's pieces: cutting a solution before its last action, shifting it in time and
+// reordering its taps, how long a script runs, what a run's trace says and which levels are
+// shipped; and the whole check on a small set of levels, one of them without a solution.
 
 #include "src/verify_levels.h"
 
@@ -12,7 +13,9 @@
 namespace inkpaw::test {
 namespace {
 
-TEST(VerifyLevelsTest, CuttingASolutionDropsItsLastStrokeAndWhatFollows) {
+using Json = nlohmann::json;
+
+TEST(VerifyLevelsTest, CuttingASolutionDropsItsLastActionAndWhatFollows) {
   const std::vector<std::string> solution = {
       R"({"t":0.5,"down":[100,200]})",
       R"({"t":0.6,"move":[120,200]})",
@@ -21,13 +24,15 @@ TEST(VerifyLevelsTest, CuttingASolutionDropsItsLastStrokeAndWhatFollows) {
       R"({"t":2.0,"tap":[50,50]})",
   };
   EXPECT_EQ(CutLastStroke(solution),
-            std::vector<std::string>(solution.begin(), solution.begin() + 3));
+            std::vector<std::string>(solution.begin(), solution.begin() + 4));  // the tap
   EXPECT_EQ(CutLastStroke({solution[0], solution[1], solution[2]}), std::vector<std::string>{});
-  EXPECT_EQ(CutLastStroke({solution[4]}), std::vector<std::string>{solution[4]});  // no stroke
+  EXPECT_EQ(CutLastStroke({"# verify: order"}), std::vector<std::string>{"# verify: order"});
   EXPECT_DOUBLE_EQ(ScriptLength(solution), 2.0);
   EXPECT_DOUBLE_EQ(ScriptLength({solution[3]}), 1.5);  // a drag lasts its duration
   EXPECT_DOUBLE_EQ(ScriptLength({R"({"frame":60,"up":[1,1]})"}), 2.0);
   EXPECT_DOUBLE_EQ(ScriptLength({"not json"}), 0.0);
+  // A value of another type counts as absent.
+  EXPECT_DOUBLE_EQ(ScriptLength({R"({"t":1.0,"drag":{"duration":"long"}})"}), 1.0);
 }
 
 TEST_F(ProgramTest, ARunIsReadFromItsFirstAcceptedGameOverAndItsStrokes) {
@@ -42,6 +47,10 @@ TEST_F(ProgramTest, ARunIsReadFromItsFirstAcceptedGameOverAndItsStrokes) {
          "\n"
       << R"({"frame":41,"kind":"game_over","isWin":false,"type":"Lose_Death","accepted":true})"
          "\n"
+      << R"({"frame":50,"kind":"stroke","ink":"much"})"
+         "\n"
+      << R"({"frame":51,"kind":7,"accepted":"yes"})"
+         "\n"
       << "broken line\n";
   LevelRun run = ReadLevelRun(dir_ / "trace.jsonl");
   EXPECT_TRUE(run.ended);
@@ -52,17 +61,77 @@ TEST_F(ProgramTest, ARunIsReadFromItsFirstAcceptedGameOverAndItsStrokes) {
   EXPECT_FALSE(ReadLevelRun(dir_ / "none.jsonl").ended);
 }
 
-TEST_F(ProgramTest, LevelsWithSolutionsAreFoundInModeAndNumberOrder) {
-  for (const char* name : {"Draw/Level10", "Draw/Level2", "Draw/Level1", "Puzzle/Level1"}) {
+TEST_F(ProgramTest, ShippedLevelsAreFoundInModeAndNumberOrder) {
+  for (const char* name : {"Draw/Level10", "Draw/Level99999999999999999999", "Draw/Level2",
+                           "Draw/Level1", "Puzzle/Level1"}) {
     fs::create_directories((dir_ / "Levels" / name).parent_path());
     std::ofstream(dir_ / "Levels" / (std::string(name) + ".json")) << "{}";
     std::ofstream(dir_ / "Levels" / (std::string(name) + kSolutionSuffix)) << "";
   }
-  std::ofstream(dir_ / "Levels/Draw/Level3.json") << "{}";  // no solution
-  EXPECT_EQ(LevelsWithSolutions(dir_),
-            (std::vector<std::string>{"Levels/Draw/Level1", "Levels/Draw/Level2",
-                                      "Levels/Draw/Level10", "Levels/Puzzle/Level1"}));
-  EXPECT_TRUE(LevelsWithSolutions(dir_ / "nowhere").empty());
+  std::ofstream(dir_ / "Levels/Draw/Level3.json") << "{}";  // no solution: listed all the same
+  fs::create_directories(dir_ / "Levels/Pieces");
+  std::ofstream(dir_ / "Levels/Pieces/Home.json") << "{}";  // a piece, not a level
+  std::ofstream(dir_ / "Levels/Draw/LevelX.json") << "{}";  // not a numbered level
+  EXPECT_EQ(
+      ShippedLevels(dir_),
+      (std::vector<std::string>{"Levels/Draw/Level1", "Levels/Draw/Level2", "Levels/Draw/Level3",
+                                "Levels/Draw/Level10", "Levels/Draw/Level99999999999999999999",
+                                "Levels/Puzzle/Level1"}));
+  EXPECT_TRUE(ShippedLevels(dir_ / "nowhere").empty());
+}
+
+TEST(VerifyLevelsTest, ASolutionIsShiftedInTimeAndItsTapsReordered) {
+  const std::vector<std::string> solution = {
+      "# verify: order",
+      R"({"t":1.0,"tap":{"object":"Level3/A"}})",
+      R"({"frame":60,"tap":{"object":"Level3/B"}})",
+      R"({"t":3.0,"tap":{"object":"Level3/C"}})",
+  };
+  EXPECT_TRUE(DeclaresOrder(solution));
+  EXPECT_FALSE(DeclaresOrder({solution[1]}));
+  const std::vector<std::string> later = ShiftScript(solution, 0.2);
+  EXPECT_EQ(later[0], solution[0]);
+  EXPECT_DOUBLE_EQ(Json::parse(later[1])["t"].get<double>(), 1.2);
+  EXPECT_EQ(Json::parse(later[2])["frame"].get<int>(), 66);
+  EXPECT_DOUBLE_EQ(ScriptLength(later), 3.2);
+
+  const auto orders = OtherTapOrders(solution, 10);
+  ASSERT_EQ(orders.size(), 5u) << "every order of three taps but the solution's own";
+  for (const auto& order : orders) {
+    EXPECT_EQ(Json::parse(order[1])["t"], 1.0) << "each tap keeps its time";
+    EXPECT_NE(order, solution);
+  }
+  EXPECT_EQ(Json::parse(orders.back()[1])["tap"]["object"], "Level3/C");  // C B A comes last
+  EXPECT_EQ(OtherTapOrders(solution, 2).size(), 2u);
+  EXPECT_TRUE(OtherTapOrders({solution[1], solution[1]}, 10).empty()) << "the same tap twice";
+}
+
+// The whole check on a copy of the shipped assets with two levels: one with its solution, one
+// without.
+TEST_F(ProgramTest, TheCheckFailsALevelWithoutASolutionAndPassesASolvedOne) {
+  const fs::path shipped = INK_SOURCE_DIR "/assets";
+  const fs::path assets = dir_ / "assets";
+  fs::create_directories(assets / "resources/Levels/Puzzle");
+  fs::create_symlink(shipped / "scenes", assets / "scenes");
+  fs::create_symlink(shipped / "settings.json", assets / "settings.json");
+  for (const auto& entry : fs::directory_iterator(shipped / "resources"))
+    if (entry.path().filename() != "Levels")
+      fs::create_symlink(entry.path(), assets / "resources" / entry.path().filename());
+  fs::create_symlink(shipped / "resources/Levels/Pieces", assets / "resources/Levels/Pieces");
+  const fs::path puzzle = shipped / "resources/Levels/Puzzle";
+  for (const char* file : {"Level1.json", "Level1.solution.jsonl", "Level2.json"})
+    fs::copy_file(puzzle / file, assets / "resources/Levels/Puzzle" / file);
+
+  const fs::path out = dir_ / "out.txt";
+  const int status = RunProgramTo({"--verify-levels", "--assets", assets.string()}, out);
+  const std::string text = ReadAll(out);
+  EXPECT_EQ(status, 1) << text;
+  EXPECT_NE(text.find("Levels/Puzzle/Level1  passed  Win_Home"), std::string::npos) << text;
+  EXPECT_NE(text.find("Levels/Puzzle/Level2  FAILED"), std::string::npos) << text;
+  EXPECT_NE(text.find("no solution: Levels/Puzzle/Level2.solution.jsonl is missing"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("1 passed, 1 failed"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(DrawAssetsTest, TheShippedTemplatesDrawASolidChalkStrokeThatLandsOnTheGro
   EXPECT_TRUE(curve->CompareTag(QW_DrawController::kCurveTag));
   EXPECT_EQ(curve->layer(), 10);
   EXPECT_FALSE(curve->GetComponent<ink::CompositeCollider2D>()->isTrigger);
-  ASSERT_EQ(curve->childCount(), 12u);
+  ASSERT_EQ(curve->childCount(), 13u) << "twelve moves, and the release where the finger left";
   for (const auto& segment : curve->children()) {
     KD_Mel* mel = segment->GetComponent<KD_Mel>();
     ASSERT_TRUE(mel);

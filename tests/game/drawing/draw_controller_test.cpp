@@ -121,7 +121,7 @@ TEST_F(DrawControllerTest, TheStrokeThatSpendsTheLastInkBecomesSolidAndStartsPhy
   EXPECT_EQ(Curves().size(), 1u) << "drawing stays off for the rest of the level";
 }
 
-TEST_F(DrawControllerTest, CrossingStrokesWeldAndTheEarlierStrokesMassIsMultipliedAgain) {
+TEST_F(DrawControllerTest, CrossingStrokesWeldIntoOneBodyMadeHeavyOnce) {
   Load();
   Line({-1, 1}, {1, 1}, 8);
   ink::GameObject* first = Curves().at(0);
@@ -138,7 +138,14 @@ TEST_F(DrawControllerTest, CrossingStrokesWeldAndTheEarlierStrokesMassIsMultipli
   EXPECT_EQ(Composite(first)->members().size(), 12u) << "one composite holds both strokes";
   for (ink::BoxCollider2D* box : first->GetComponentsInChildren<ink::BoxCollider2D>())
     EXPECT_EQ(box->attachedRigidbody(), Body(first));
-  EXPECT_NEAR(Body(first)->mass, firstMass * 80, firstMass * 1e-4);
+  // Twelve segments where there were eight: heavier than the first stroke, by its share of
+  // ink, not another 80 times.
+  const float welded = Body(first)->mass;
+  EXPECT_GT(welded, firstMass * 1.3f);
+  EXPECT_LT(welded, firstMass * 1.7f);
+  Body(first)->useAutoMass = true;
+  EXPECT_NEAR(welded, Body(first)->currentMass() * draw->massMultiplier, welded * 1e-4);
+  Body(first)->useAutoMass = false;
 
   // One body: the segments keep their places relative to each other as it falls.
   const ink::Vector3 offset =
@@ -149,6 +156,29 @@ TEST_F(DrawControllerTest, CrossingStrokesWeldAndTheEarlierStrokesMassIsMultipli
       first->child(10)->transform().position() - first->child(0)->transform().position();
   EXPECT_NEAR(glm::length(fallen), glm::length(offset), 1e-3);
   EXPECT_LT(first->transform().position().y, 0.5f);
+}
+
+// However many strokes are welded in, the body's mass stays the multiplier times its automatic
+// mass: finite, and never clamped by the physics.
+TEST_F(DrawControllerTest, TwentyWeldsKeepTheMassFinite) {
+  Load();
+  draw->maxDistance = 100;
+  draw->ResetDraw();
+  Line({-2, 1}, {2, 1}, 16);
+  ink::GameObject* first = Curves().at(0);
+  const float single = Body(first)->mass;
+  ink::LogCapture log;
+  for (int i = 0; i < 20; ++i) {
+    const float x = -1.9f + 0.19f * static_cast<float>(i);
+    Line({x, 1.2f}, {x, 0.8f}, 2);
+  }
+  const float mass = Body(first)->mass;
+  EXPECT_TRUE(std::isfinite(mass));
+  EXPECT_GT(mass, single);
+  EXPECT_LT(mass, single * 3);
+  Body(first)->useAutoMass = true;
+  EXPECT_NEAR(mass, Body(first)->currentMass() * draw->massMultiplier, mass * 1e-4);
+  EXPECT_FALSE(log.ContainsPart("mass must be"));
 }
 
 TEST_F(DrawControllerTest, StrokesThatDoNotCrossStayApart) {
@@ -319,6 +349,49 @@ TEST_F(DrawControllerTest, AMissingTemplateIsReportedAndDrawsNothing) {
   EXPECT_TRUE(log.ContainsPart("no template \"Drawing/NoSuchCurve\""));
   EXPECT_TRUE(draw->curves.empty());
   EXPECT_EQ(draw->curDistance, draw->maxDistance);
+}
+
+// The finger's last place ends the stroke, also when it moved in the frame it lifted: what the
+// player drew is what stays. A lift beyond an obstacle adds nothing across it.
+TEST_F(DrawControllerTest, AStrokeEndsWhereTheFingerLifted) {
+  Load();
+  Press({-1, 1});
+  Drag({-0.5f, 1});
+  Move(At({0.3f, 1.2f}));
+  Up(At({0.3f, 1.2f}));
+  Frame();
+  ASSERT_EQ(Curves().size(), 1u);
+  ASSERT_EQ(draw->curPoints.size(), 3u);
+  EXPECT_NEAR(draw->curPoints.back().x, 0.3f, 1e-3);
+  EXPECT_NEAR(draw->curPoints.back().y, 1.2f, 1e-3);
+  EXPECT_EQ(SegmentCount(Curves()[0]), 2u);
+  EXPECT_NEAR(draw->curDistance, draw->maxDistance - 0.5f - std::hypot(0.8f, 0.2f), 1e-3);
+
+  Press({0.5f, 0});  // the wall spans x 1.2..1.8
+  Drag({1, 0});
+  Move(At({2.1f, 0}));
+  Up(At({2.1f, 0}));
+  Frame();
+  EXPECT_NEAR(draw->curPoints.back().x, 1, 1e-3) << "nothing is added through the wall";
+  EXPECT_FALSE(draw->grayLine->activeSelf());
+}
+
+// Obstacles are what a stroke would hit once solid: a trigger (a home's doorway) neither stops
+// the pen nor keeps a stroke from starting inside it.
+TEST_F(DrawControllerTest, TriggersAreNoObstacles) {
+  Load();
+  ink::GameObject& doorway = engine->CreateObject("Doorway", &level->gameObject());
+  doorway.transform().SetPosition({0, 1, 0});
+  auto& sensor = doorway.AddComponent<ink::BoxCollider2D>();
+  sensor.size = {1, 1};
+  sensor.isTrigger = true;
+  Frame();
+  Line({0, 1}, {1.0f, 1}, 5);
+  ASSERT_EQ(Curves().size(), 1u);
+  EXPECT_EQ(draw->curPoints.size(), 6u);
+  EXPECT_EQ(SegmentCount(Curves()[0]), 5u);
+  Line({-1, 1.2f}, {0.2f, 1.2f}, 6);
+  EXPECT_EQ(draw->curPoints.size(), 7u);
 }
 
 TEST(DrawSegmentAngle, TurnsTheBoxAlongTheStretch) {

@@ -107,16 +107,21 @@ TEST_F(DrawPhasesTest, TheEndTimerWithoutAHeroStillLosesTheLevel) {
   EXPECT_EQ(gameOver->type, GameOverType::Lose_Death);
 }
 
-// timer_End runs on after the level ended: its late expiry kills the hero, or reports a loss once
-// the level is gone, and game over ignores both.
-TEST_F(DrawPhasesTest, TheEndTimersLateExpiryIsIgnoredByGameOver) {
+// The end timer running out after the level has ended (in the delay between a win and its window,
+// or later) kills nobody: no death, no death sound, no vibration. (In the game scene the first
+// report also stops the countdowns; this scene has no level loader to tell the level.)
+TEST_F(DrawPhasesTest, TheEndTimersLateExpiryKillsNoWinner) {
   Load("Drawing/LevelWithHero");
   QW_Player* hero = QW_Player::Of(*level);
+  ASSERT_TRUE(hero);
   timerEnd->maxTimeValue = 1;
   helper->StartPhysic();
+  Frame(10);
+  device->ClearVibrations();
   gameOver->GameOver(true, GameOverType::Win_Home, 3);
   Frame(31);
-  EXPECT_TRUE(hero->isDeath) << "the hero still dies";
+  EXPECT_FALSE(hero->isDeath) << "the winner lives";
+  EXPECT_TRUE(device->vibrations().empty());
   EXPECT_TRUE(gameOver->isWin);
   EXPECT_EQ(gameOver->type, GameOverType::Win_Home);
 

@@ -1,7 +1,8 @@
 #pragma once
 // The flow tests' scene: tests/data/Flow/Game.json (a main controller with its windows, the
-// levels controller, three modes, the level clock, the draw helper, the raycaster and the camera
-// fit) over the game fixture. Mode 0 "Puzzle" (postfix "", 3 levels, the third has no template),
+// levels controller, three modes, the levels list with its tiles (Flow/Tile) and three page
+// buttons, the level clock, the draw helper, the raycaster and the camera fit) over the game
+// fixture. Mode 0 "Puzzle" (postfix "", 3 levels, the third has no template),
 // mode 1 "Draw" (postfix "_draw", 2 levels, the first a drawing level), mode 2 "Broken" (its one
 // level's root has no QW_Level).
 
@@ -16,6 +17,7 @@
 #include "game/level/level_delta_time.h"
 #include "game/level/touch_input.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "tests/game/game_fixture.h"
 
@@ -46,7 +48,7 @@ class FlowTest : public GameTest {
     return o ? o->GetComponent<T>() : nullptr;
   }
   ink::GameObject* Object(const std::string& path) const { return game->Find(path); }
-  ink::PrefsStore& prefs() { return engine->prefs(); }
+  ink::PrefsStore& prefs() { return ink::PrefsOf(*engine); }
 
   // Starts a mode as its start button does.
   void StartMode(int index) {

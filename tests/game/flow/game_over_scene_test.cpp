@@ -1,5 +1,6 @@
 // The end of a level in the shipped game scene (assets/scenes/Game.json): the win and lose
-// windows, their buttons, the heart rows and countdowns, and the add-heart window.
+// windows, their buttons, the heart rows and countdowns, the add-heart window, and the levels
+// list after a mode's last level.
 // With INK_SHOT_DIR set, the windows are saved as screenshots there.
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "game/flow/game_over.h"
 #include "game/flow/hearts.h"
 #include "game/flow/levels_controller.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/main_controller.h"
 #include "game/flow/modes.h"
 #include "game/level/level.h"
@@ -93,6 +95,27 @@ TEST_F(GameOverSceneTest, TheStartMenuShowsTheHeartRowAndTheCountdown) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+TEST_F(GameOverSceneTest, ContinuingAfterAModesLastLevelOpensItsLevelsList) {
+  QW_Mode* puzzle = mc->modes->GetMode(0);
+  const int last = puzzle->countLevels;
+  puzzle->SetCurrentLevel(last);
+  PlayPuzzleLevel();
+  mc->gameOver->GameOver(true, GameOverType::Win_Home, 3);
+  Seconds(3.7);
+  TapWidget(std::string(kWin) + "/Card/Continue");
+  EXPECT_EQ(mc->state, State::LevelsList);
+  EXPECT_TRUE(Active("UI Root/Levels List"));
+  EXPECT_EQ(mc->level(), nullptr);
+  // The last level stays the current one; every level before it is open again.
+  QW_ListOfLevels* list = mc->listOfLevels.get();
+  EXPECT_EQ(list->lastPassedLevel(), last);
+  const QW_ListOfLevels_ItemUI* tile =
+      list->itemsUI.at(static_cast<size_t>((last - 1) % 100)).get();
+  EXPECT_EQ(tile->levelIndex, last);
+  EXPECT_EQ(tile->state, QW_ListOfLevels_ItemUI_State::Current);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
 TEST_F(GameOverSceneTest, AWinShowsItsWindowAndContinuePaysFiftyForTheNextLevel) {
   PlayPuzzleLevel();
   EXPECT_TRUE(Active(kTopRow));  // the row stays in the level's window
@@ -158,6 +181,12 @@ TEST_F(GameOverSceneTest, InRussianNoLabelShowsEnglish) {
   TapWidget("UI Root/Start Window/Settings Button");
   look("settings");
   TapWidget("UI Root/Settings/Card/Close");
+  TapWidget("UI Root/Start Window/Puzzle Mode/Levels");
+  ASSERT_TRUE(Active("UI Root/Levels List"));
+  EXPECT_EQ(Text("UI Root/Levels List/Title"), "Уровни");
+  look("levels list");
+  TapWidget("UI Root/Levels List/Back");
+  ASSERT_FALSE(Active("UI Root/Levels List"));
   for (const char* window : {kAddHeart, kWin, kLose}) {
     engine->Find("UI Root")->Find(std::string(window).substr(8))->SetActive(true);
     Frame();
@@ -181,6 +210,32 @@ TEST_F(GameOverSceneTest, InRussianNoLabelShowsEnglish) {
   ASSERT_TRUE(Active(kWin));
   look("won level");
   EXPECT_EQ(english, std::vector<std::string>{});
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// The lose window tells of the heart a loss took: "-1" and the cracked heart after a loss with
+// hearts left, neither after a loss at no hearts (nothing was taken).
+TEST_F(GameOverSceneTest, TheLoseWindowShowsMinusOneOnlyWhenAHeartWasTaken) {
+  const std::string heart = std::string(kLose) + "/Card/Broken Heart";
+  struct Case {
+    int hearts;
+    bool taken;
+  };
+  for (const Case c : {Case{1, true}, Case{0, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.hearts);
+    mc->heartsController->SetCountHearts(c.hearts);
+    if (mc->state != State::Game) PlayPuzzleLevel();
+    mc->gameOver->GameOver(false, GameOverType::Lose_Death, 2);
+    Seconds(2.5);
+    ASSERT_TRUE(Active(kLose));
+    EXPECT_EQ(Active(heart + "/Minus"), c.taken);
+    EXPECT_EQ(Active(heart + "/Crack"), c.taken);
+    Shot("lose_window_" + std::to_string(c.hearts) + "_hearts.png");
+    // Retried without the interstitial the retry button would show over the next window.
+    engine->Find(kLose)->SetActive(false);
+    mc->levelsController->ResetLevel();
+    ASSERT_EQ(mc->state, State::Game);
+  }
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

@@ -242,14 +242,15 @@ TEST_F(EndOfLevelTest, AVideoThatGrantsNothingPaysNothingThenOrLater) {
   EXPECT_EQ(LevelName(), "PuzzleLevel2");
 }
 
-TEST_F(EndOfLevelTest, AfterTheModesLastLevelContinuingLeavesForTheMenuInsteadOfALevel) {
+TEST_F(EndOfLevelTest, AfterTheModesLastLevelContinuingOpensItsLevelsListInsteadOfALevel) {
   PlayFirstLevel();
   gameOver->GameOver(true, GameOverType::Win_Home, 3);
   Seconds(3.1);
   gameOver->isNeedOpenWindowWithLevels = true;
   gameOver->BtnResume();
   EXPECT_FALSE(gameOver->isNeedOpenWindowWithLevels);
-  EXPECT_EQ(mc->state, State::StartMenu);
+  EXPECT_EQ(mc->state, State::LevelsList);
+  EXPECT_TRUE(Object("UI/List")->activeSelf());
   EXPECT_EQ(levels->level.get(), nullptr);
   EXPECT_FALSE(Shown(winWindow));
 }

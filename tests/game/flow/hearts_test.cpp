@@ -148,6 +148,24 @@ TEST_F(HeartsTest, LeavingStoresTheMomentAndComingBackCatchesUp) {
   EXPECT_EQ(prefs().GetString(hearts->offlineTimerPrefKey), engine->clock().Now().ToStoredString());
 }
 
+// A device clock turned back (a start a day before the last one) makes the time away negative;
+// the countdown grows by it, but never past one period, at the first frame and on coming back.
+TEST_F(HeartsTest, AClockTurnedBackNeverMakesTheCountdownLongerThanOnePeriod) {
+  Left(3, 250, -24 * 3600.0);
+  Frame();
+  EXPECT_EQ(hearts->countHearts(), 3);
+  EXPECT_LE(hearts->currentTimer(), hearts->timeToPlusHeart);
+  EXPECT_GT(hearts->currentTimer(), hearts->timeToPlusHeart - 1);
+  ASSERT_TRUE(hearts->isTimerEnabled);
+
+  Seconds(1);
+  engine->Pause(true);
+  engine->clock().Advance(-3600);
+  engine->Pause(false);
+  EXPECT_FLOAT_EQ(hearts->currentTimer(), hearts->timeToPlusHeart);
+  EXPECT_EQ(RewardedVideoController::SecondsToTime(hearts->currentTimer()), "5m:00s");
+}
+
 TEST_F(HeartsTest, AnUnreadableStoredMomentCountsNoTimeAwayAndSaysWhy) {
   Left(2, 300, 0);
   prefs().SetString(hearts->offlineTimerPrefKey, "yesterday");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/flow/item_spawner.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/mode_select_ui.h"
 #include "game/flow/tutorial_controller.h"
 #include "platform/data/reflect.h"
@@ -302,14 +303,17 @@ TEST_F(ModeGroupTest, ALevelReachedBySkippingIsNotCountedAsCompleted) {
   EXPECT_EQ(Text(group.maxLevelLabelUI), "0/3");
 }
 
-TEST_F(ModeGroupTest, TheStartButtonPlaysItsMode) {
+TEST_F(ModeGroupTest, TheStartButtonPlaysItsModeAndTheListButtonOpensItsLevels) {
   QW_ModeSelectUI& group = MakeGroup(1);
   ASSERT_TRUE(ink::CallMethod(group, "BtnStart"));
   EXPECT_EQ(modes->GetModeIndex(), 1);
   EXPECT_EQ(mc->state, State::Game);
   EXPECT_EQ(LevelName(), "DrawLevel1");
-  group.BtnOpenLevelsList();
-  EXPECT_EQ(modes->GetModeIndex(), 1);
+  levels->BtnBackFromLevel();
+  ASSERT_TRUE(ink::CallMethod(MakeGroup(0), "BtnOpenLevelsList"));
+  EXPECT_EQ(modes->GetModeIndex(), 0);
+  EXPECT_EQ(mc->state, State::LevelsList);
+  EXPECT_EQ(Get<QW_ListOfLevels>("List")->itemsUI.at(2).get()->levelIndex, 3);
 }
 
 TEST_F(ModeGroupTest, WithoutControllerOrModeTheGroupHidesItself) {

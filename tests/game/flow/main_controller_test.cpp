@@ -39,16 +39,16 @@ TEST_F(FlowTest, EveryStateShowsExactlyItsWindowsAndIsTraced) {
   ASSERT_TRUE(engine->trace().Open(trace, [] { return 0; }));
   struct Row {
     State state;
-    bool start, cat, gameWindow, shared;
+    bool start, cat, gameWindow, shared, list;
   };
   const std::vector<Row> table = {
-      {State::None, false, false, false, false},
-      {State::StartMenu, true, true, false, true},
-      {State::LoadLevel, false, false, false, false},
-      {State::Game, false, false, true, true},
-      {State::Shop, false, false, false, false},
-      {State::LevelsList, false, false, false, false},
-      {State::GameOver, false, false, false, false},
+      {State::None, false, false, false, false, false},
+      {State::StartMenu, true, true, false, true, false},
+      {State::LoadLevel, false, false, false, false, false},
+      {State::Game, false, false, true, true, false},
+      {State::Shop, false, false, false, false, false},
+      {State::LevelsList, false, false, false, false, true},
+      {State::GameOver, false, false, false, false, false},
   };
   modes->SetModeIndex(2);  // its level cannot be built, so LoadLevel stays
   ink::LogCapture log;
@@ -60,6 +60,7 @@ TEST_F(FlowTest, EveryStateShowsExactlyItsWindowsAndIsTraced) {
     EXPECT_EQ(Object("UI/Cat")->activeSelf(), row.cat);
     EXPECT_EQ(Object("UI/GameWindow")->activeSelf(), row.gameWindow);
     EXPECT_EQ(Object("UI/Shared")->activeSelf(), row.shared);
+    EXPECT_EQ(Object("UI/List")->activeSelf(), row.list);
   }
   engine->trace().Close();
   const std::string lines = ReadAll(trace);

@@ -18,6 +18,7 @@
 #include "game/level/touch_input.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/resources.h"
 #include "platform/data/template.h"
 #include "platform/input/input.h"
@@ -50,7 +51,8 @@ class TouchRoutingTest : public ::testing::Test {
  protected:
   TouchRoutingTest() {
     QW_MainController::ResetInstance();
-    engine.SetResources(std::make_unique<ink::Resources>(INK_SOURCE_DIR "/tests/data"));
+    engine.AddSystem<ink::EngineData>(engine).SetResources(
+        std::make_unique<ink::Resources>(INK_SOURCE_DIR "/tests/data"));
     input = &engine.AddSystem<ink::Input>();
     engine.AddSystem<ink::Device>(engine, "en");
     engine.AddSystem<ink::UISystem>(engine);

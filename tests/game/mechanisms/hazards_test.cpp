@@ -177,7 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LiquidPair{"Pieces/Hazards/LavaDrop", "Pieces/Hazards/WaterDrop", true},
                       LiquidPair{"Pieces/Hazards/WaterDrop", "Pieces/Hazards/LavaDrop", true},
                       LiquidPair{"Pieces/Hazards/WaterDrop", "Pieces/Hazards/WaterDrop", false},
-                      LiquidPair{"Pieces/Hazards/LavaDrop", "Pieces/Hazards/LavaDrop", false}));
+                      LiquidPair{"Pieces/Hazards/LavaDrop", "Pieces/Hazards/LavaDrop", false}),
+    // "LavaDropOnWaterDrop"
+    [](const ::testing::TestParamInfo<LiquidPair>& info) {
+      auto name = [](std::string path) { return path.substr(path.rfind('/') + 1); };
+      return name(info.param.first) + "On" + name(info.param.second);
+    });
 
 TEST_F(HazardsTest, ALavaWaterPairIsRemovedOnce) {
   // Two lava drops touch one water drop in the same step: the first pair takes the water, the
@@ -305,7 +310,11 @@ TEST_P(WeightSpeedTest, AWeightKillsFromSpeedToKillUp) {
   EXPECT_EQ(dog.isDeath, belowOrAt >= 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, WeightSpeedTest, ::testing::Values(-0.01f, 0.0f, 1.0f));
+INSTANTIATE_TEST_SUITE_P(Speeds, WeightSpeedTest, ::testing::Values(-0.01f, 0.0f, 1.0f),
+                         [](const ::testing::TestParamInfo<float>& info) -> std::string {
+                           if (info.param < 0) return "JustBelowSpeedToKill";
+                           return info.param == 0 ? "AtSpeedToKill" : "AboveSpeedToKill";
+                         });
 
 // ---- jumpers -------------------------------------------------------------------------------
 

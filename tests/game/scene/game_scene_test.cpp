@@ -1,6 +1,6 @@
 // The shipped game scene (assets/scenes/Game.json) and every level template of its modes: they
 // load without a data error, the start menu shows, the buttons are bound to what they should
-// call, and every level piece stays where the player can see it.
+// call (the levels lists among them), and every level piece stays where the player can see it.
 
 #include <gtest/gtest.h>
 
@@ -10,11 +10,13 @@
 #include "economy/rewarded_video_controller.h"
 #include "game/characters/character.h"
 #include "game/flow/levels_controller.h"
+#include "game/flow/levels_list.h"
 #include "game/flow/main_controller.h"
 #include "game/flow/modes.h"
 #include "game/level/level.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
@@ -76,7 +78,7 @@ TEST_F(GameSceneTest, LoadsCleanAndShowsTheStartMenu) {
   EXPECT_TRUE(Active("Start Menu Cat"));
   EXPECT_TRUE(Active("UI Root/Start And Game Window"));
   EXPECT_FALSE(Active("UI Root/Game Window"));
-  for (auto [group, total] : {std::pair{"Puzzle Mode", "0/2"}, std::pair{"Draw Mode", "0/10"}}) {
+  for (auto [group, total] : {std::pair{"Puzzle Mode", "0/16"}, std::pair{"Draw Mode", "0/10"}}) {
     const std::string start = std::string("UI Root/Start Window/") + group + "/Start";
     EXPECT_EQ(Text(start + "/Level Chip/Level"), "Level 1") << group;
     EXPECT_EQ(Text(start + "/Done Chip/Completed"), total) << group;
@@ -110,6 +112,37 @@ TEST_F(GameSceneTest, ModeButtonsStartTheirModeAndBackReturnsToTheMenu) {
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 
+TEST_F(GameSceneTest, EachModesListButtonOpensItsLevelsAndBackReturnsToTheMenu) {
+  using ItemState = QW_ListOfLevels_ItemUI_State;
+  const std::string list = "UI Root/Levels List";
+  for (const auto& [group, index] : {std::pair{"Puzzle Mode", 0}, std::pair{"Draw Mode", 1}}) {
+    SCOPED_TRACE(group);
+    TapWidget(std::string("UI Root/Start Window/") + group + "/Levels");
+    ASSERT_EQ(mc->state, State::LevelsList);
+    EXPECT_EQ(mc->modes->curModeIndex, index);
+    EXPECT_TRUE(Active(list));
+    EXPECT_FALSE(Active("UI Root/Start Window"));
+    EXPECT_FALSE(Active("UI Root/Start And Game Window"));
+    const int count = mc->modes->curMode->countLevels;
+    const std::string grid = list + "/Card/Scroll View/Grid/";
+    // Level 1 is current: a play sign instead of its number; level 2 is locked.
+    EXPECT_TRUE(Active(grid + "Tile 0/Play"));
+    EXPECT_FALSE(mc->listOfLevels->itemsUI[0]->levelIndexUI->enabled());
+    EXPECT_EQ(mc->listOfLevels->itemsUI[1]->state, ItemState::Closed);
+    EXPECT_TRUE(Active(grid + "Tile 1/Lock"));
+    EXPECT_EQ(Text(grid + "Tile 1/Number"), "2");
+    if (count < 100) {
+      EXPECT_FALSE(Active(grid + "Tile " + std::to_string(count)));  // no level
+    }
+    EXPECT_EQ(Active(list + "/Pages/Page0"), count > 100);
+
+    TapWidget(list + "/Back");
+    EXPECT_EQ(mc->state, State::StartMenu);
+    EXPECT_FALSE(Active(list));
+  }
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
 // AddMoney pays through the whole scene: the fly-in shows the amount, the coin counter stays
 // until 0.9 s have passed, a coin sound plays and the phone buzzes once.
 TEST_F(GameSceneTest, AddMoneyFliesTheCoinsInAndPaysThemLater) {
@@ -132,7 +165,7 @@ TEST_F(GameSceneTest, AddMoneyFliesTheCoinsInAndPaysThemLater) {
   EXPECT_EQ(coins->currency, 0);
   Frame(4);
   EXPECT_EQ(coins->currency, 50);
-  EXPECT_EQ(engine->prefs().GetInt("shopcurrency", -1), 50);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt("shopcurrency", -1), 50);
   Frame(40);  // the counter has run up and the fly-in has closed itself
   EXPECT_EQ(Text("UI Root/Start And Game Window/Coin Counter/Amount"), "50");
   EXPECT_FALSE(Active("UI Root/RewardFlyIn"));
@@ -150,7 +183,7 @@ TEST_F(GameSceneTest, SettingsWindowOpensTogglesAndCloses) {
 
   TapWidget(sound);
   EXPECT_FALSE(GameSettings::isSoundOn);
-  EXPECT_EQ(engine->prefs().GetInt("GameSettings_isSoundOn", 1), 0);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt("GameSettings_isSoundOn", 1), 0);
   EXPECT_EQ(toggle->sprite->path, "Textures/UI/ToggleOff");
   EXPECT_TRUE(GameSettings::isMusicOn);  // the other rows are left alone
 

@@ -10,6 +10,7 @@
 
 #include "platform/anim/tint_target.h"
 #include "platform/core/engine.h"
+#include "platform/data/engine_data.h"
 
 namespace ink::test {
 
@@ -45,6 +46,8 @@ class AnSteps : public Component {
 class AnimTest : public ::testing::Test {
  protected:
   static constexpr double kStep = 1.0 / 30;
+
+  AnimTest() { engine.AddSystem<EngineData>(engine); }
 
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine.Step(kStep);

@@ -6,6 +6,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "tests/platform/anim/anim_fixture.h"
@@ -20,10 +21,10 @@ using Names = std::vector<std::string>;
 class AnimLoadingTest : public AnimTest {
  protected:
   AnimLoadingTest() {
-    engine.SetResources(std::make_unique<Resources>(INK_SOURCE_DIR "/tests/data"));
+    EngineData::Of(engine).SetResources(std::make_unique<Resources>(INK_SOURCE_DIR "/tests/data"));
     body.AddComponent<AnTint>();
   }
-  Resources& resources() { return engine.resources(); }
+  Resources& resources() { return ResourcesOf(engine); }
   std::vector<std::string> StateNames(const AnimatorController& c) {
     std::vector<std::string> out;
     for (const AnimState& s : c.states) out.push_back(s.name);

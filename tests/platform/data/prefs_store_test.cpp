@@ -485,12 +485,6 @@ const BrokenCase kBrokenCases[] = {
                "ival INTEGER, fval REAL, sval TEXT); PRAGMA user_version = 2;");
      },
      "schema version 2, expected 1"},
-    {"UnknownValueType",
-     [](PrefsStoreFileTest& test, const fs::path& f) {
-       test.MakeStore(3);
-       RawExec(f, "INSERT INTO prefs VALUES('odd', 9, 1, NULL, NULL);");
-     },
-     "row 'odd' holds no valid value of type 9"},
 };
 
 TEST_P(PrefsStoreBrokenFileTest, IsMovedAsideAndTheGameStartsEmpty) {
@@ -575,6 +569,152 @@ TEST_F(PrefsStoreFileTest, BreakingTwiceInOneSecondKeepsBothCopies) {
   std::vector<std::string> expected = {RandomBytes(4096, 1), RandomBytes(4096, 2)};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(contents, expected);
+}
+
+// ---- rows that hold no value of their type
+// -------------------------------------------------------
+
+// Each bad row costs only its own key: it is reported once with what is wrong, a copy of the file
+// as it was is kept, the row is taken out, and every readable key loads.
+TEST_F(PrefsStoreFileTest, ABadRowCostsOnlyItsKey) {
+  struct Bad {
+    const char* insert;  // the values of the row
+    const char* key;
+    const char* problem;
+  };
+  const Bad bad[] = {
+      {"'coins', 1, 'lots', NULL, NULL", "coins", "an int whose value is the text 'lots'"},
+      {"'hearts', 1, NULL, NULL, NULL", "hearts", "an int whose value is NULL"},
+      {"'big', 1, 5000000000, NULL, NULL", "big", "its int is out of range"},
+      {"'speed', 2, NULL, NULL, NULL", "speed", "a float whose value is NULL"},
+      {"'name', 3, NULL, NULL, x'00ff'", "name", "a string whose value is a blob"},
+      {"'odd', 9, 1, NULL, NULL", "odd",
+       "its type is the integer 9, not 1 (int), 2 (float) or 3 "
+       "(string)"},
+      {"'typo', 'int', 1, NULL, NULL", "typo",
+       "its type is the text 'int', not 1 (int), 2 (float) or 3 (string)"},
+  };
+  {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(file_));
+    store.SetInt("level", 7);
+    store.SetFloat("timer", 12.5f);
+    store.SetString("left", "-8584033608410736202");
+  }
+  std::string sql;
+  for (const Bad& b : bad) sql += std::string("INSERT INTO prefs VALUES(") + b.insert + ");";
+  RawExec(file_, sql);
+
+  LogCapture log;
+  PrefsStore store;
+  EXPECT_FALSE(store.Open(file_));
+  EXPECT_EQ(store.GetInt("level"), 7);
+  EXPECT_EQ(store.GetFloat("timer"), 12.5f);
+  EXPECT_EQ(store.GetString("left"), "-8584033608410736202");
+  std::vector<std::string> errors;
+  for (const LogLine& line : log.lines())
+    if (line.level == LogLevel::Error) errors.push_back(line.text);
+  ASSERT_EQ(errors.size(), std::size(bad)) << testing::PrintToString(log.Texts());
+  for (const Bad& b : bad) {
+    SCOPED_TRACE(b.key);
+    EXPECT_FALSE(store.HasKey(b.key));
+    const std::string line = "prefs store '" + file_.string() + "': key '" + b.key +
+                             "' cannot be read (" + b.problem +
+                             "); it is left out and the other keys are kept";
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), line), 1) << testing::PrintToString(errors);
+  }
+  EXPECT_TRUE(BrokenFiles().empty()) << "the store itself is not moved aside";
+
+  // The copy holds the file as it was, bad rows and all.
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(file_.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (std::regex_match(name, std::regex(R"(prefs\.db\.before-repair-\d{8}-\d{6})")))
+      copies.push_back(entry.path());
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(log.ContainsPart("kept a copy of the file as '" + copies[0].string() + "'"));
+  EXPECT_EQ(RawIntegrityCheck(copies[0]), "ok");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(copies[0].c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &count, nullptr);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), static_cast<int>(std::size(bad)) + 3);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
+
+  // The game goes on, and the next start meets no bad row.
+  store.SetInt("coins", 50);
+  store.Save();
+  LogCapture next;
+  PrefsStore again;
+  EXPECT_TRUE(again.Open(file_));
+  EXPECT_TRUE(next.lines().empty()) << testing::PrintToString(next.Texts());
+  EXPECT_EQ(again.GetInt("coins"), 50);
+  EXPECT_EQ(again.GetInt("level"), 7);
+}
+
+// A store that can be read but not written (a read-only data folder): its keys load, changes
+// stay in memory, and it says so once. Run as an unprivileged user, for whom the modes hold.
+TEST_F(PrefsStoreFileTest, AReadOnlyFolderStillLoadsTheStore) {
+  {
+    PrefsStore store;
+    ASSERT_TRUE(store.Open(file_));
+    store.SetInt("shopcurrency", 350);
+    store.SetInt("QW_LevelsController_currentLevel_Draw", 4);
+    store.SetString("note", "kept");
+  }
+  ASSERT_FALSE(fs::exists(file_.string() + "-wal"));
+  const std::string before = ReadBytes(file_);
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(file_.parent_path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    Log::SetStderrEnabled(false);
+    LogCapture log;
+    std::string failures;
+    {
+      PrefsStore store;
+      if (store.Open(file_)) failures += "Open() said the file opened cleanly. ";
+      if (store.GetInt("shopcurrency") != 350) failures += "The coins did not load. ";
+      if (store.GetInt("QW_LevelsController_currentLevel_Draw") != 4) failures += "No level. ";
+      if (store.GetString("note") != "kept") failures += "No note. ";
+      store.SetInt("shopcurrency", 400);
+      store.Save();
+      store.Tick(100);
+      if (store.GetInt("shopcurrency") != 400) failures += "A change did not stay in memory. ";
+    }
+    const bool said = log.lines().size() == 1 &&
+                      log.lines()[0].text.find("cannot be written (") != std::string::npos &&
+                      log.lines()[0].text.find(
+                          "read its 3 keys, changes are kept in memory "
+                          "only") != std::string::npos;
+    if (!said) {
+      failures += "Not said once: ";
+      for (const LogLine& line : log.lines()) failures += "[" + line.text + "] ";
+    }
+    if (!failures.empty() && write(fds[1], failures.data(), failures.size()) < 0) _exit(3);
+    _exit(failures.empty() ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string report;
+  char buffer[512];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::permissions(file_.parent_path(), fs::perms::owner_all, fs::perm_options::add);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot drop privileges";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  EXPECT_EQ(ReadBytes(file_), before) << "the file is left as it was";
 }
 
 // ---- a killed process ------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "platform/data/reflect.h"
+#include "platform/data/engine_data.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +174,8 @@ INK_REFLECT(RT_Everything) {
 class ReflectTest : public ::testing::Test {
  protected:
   ReflectTest() {
-    engine.SetResources(std::make_unique<Resources>(INK_SOURCE_DIR "/tests/data"));
+    engine.AddSystem<EngineData>(engine).SetResources(
+        std::make_unique<Resources>(INK_SOURCE_DIR "/tests/data"));
     root = &engine.CreateObject("Root");
     child = &engine.CreateObject("Child", root);
     comp = &root->AddComponent<RT_Everything>();
@@ -217,7 +219,7 @@ TEST_F(ReflectTest, EveryFieldKindSurvivesAWriteAndRead) {
   c.hit.Reset(child->GetComponent<RT_Target>());
   c.onFire.AddEntry({Ref<GameObject>(child), "RT_Target", "Hit", {}});
   c.onFire.AddEntry({Ref<GameObject>(child), "RT_Target", "Take", 2.0f});
-  c.material = engine.resources().Load<Material>("Materials/Red");
+  c.material = ResourcesOf(engine).Load<Material>("Materials/Red");
   ASSERT_TRUE(c.material);
   c.records = {RtRecord{"first", 3, Ref<GameObject>(child)}, RtRecord{"second", 0, {}}};
   c.SetSecret(4.25f);

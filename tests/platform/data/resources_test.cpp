@@ -1,4 +1,5 @@
 #include "platform/data/resources.h"
+#include "platform/data/engine_data.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -339,7 +340,7 @@ TEST_F(ResourcesTest, AssetFieldsLoadThroughTheEnginesResources) {
   Write("Player.json", R"({"components": [{"type": "RS_Player", "clip": "Sounds/Click",
       "icon": "Sprites/A", "frames": ["Sprites/A", "Sprites/B"]}]})");
   Engine engine;
-  engine.SetResources(std::make_unique<Resources>(dir));
+  engine.AddSystem<EngineData>(engine).SetResources(std::make_unique<Resources>(dir));
   DataErrors errors;
   InstantiateOptions options;
   options.errors = &errors;
@@ -349,7 +350,7 @@ TEST_F(ResourcesTest, AssetFieldsLoadThroughTheEnginesResources) {
   auto* p = o->GetComponent<RS_Player>();
   ASSERT_TRUE(p->clip && p->icon);
   EXPECT_EQ(p->clip->samples, 3);
-  EXPECT_EQ(p->icon, engine.resources().Load<Sprite>("Sprites/A"));
+  EXPECT_EQ(p->icon, ResourcesOf(engine).Load<Sprite>("Sprites/A"));
   ASSERT_EQ(p->frames.size(), 2u);
   EXPECT_EQ(p->frames[1]->imageWidth, 8);
   EXPECT_EQ(*GetField(*p, "clip"), "Sounds/Click");

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/assets.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "platform/data/scene_loader.h"
@@ -54,7 +55,7 @@ class SceneManagerTest : public ::testing::Test {
   SceneManagerTest() {
     auto resources = std::make_unique<Resources>(kRoot);
     resources->SetScenesRoot(kRoot / "Scenes");
-    engine.SetResources(std::move(resources));
+    engine.AddSystem<EngineData>(engine).SetResources(std::move(resources));
     scenes = &engine.AddSystem<SceneManager>(engine);
   }
 
@@ -189,8 +190,8 @@ TEST_F(SceneManagerTest, NeedsAreTheNestedTemplatesAndTheAssetsOfFieldsOnce) {
   Json scene;
   std::string error;
   ASSERT_TRUE(ReadJsonObjectFile(kRoot / "Scenes/Level.json", scene, error)) << error;
-  AssetList assets(engine.resources());
-  EXPECT_EQ(GatherNeeds(engine.resources(), scene, assets),
+  AssetList assets(ResourcesOf(engine));
+  EXPECT_EQ(GatherNeeds(ResourcesOf(engine), scene, assets),
             (std::vector<std::string>{"Parts/Crate", "Parts/Lid"}));
   std::vector<std::string> paths;
   for (const AssetList::Item& item : assets.items()) paths.push_back(item.path);

@@ -1,4 +1,5 @@
 #include "platform/data/template.h"
+#include "platform/data/engine_data.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ class TemplateTest : public ::testing::Test {
   TemplateTest() {
     auto resources = std::make_unique<Resources>(INK_SOURCE_DIR "/tests/data");
     resources->SetScenesRoot(INK_SOURCE_DIR "/tests/data/Scenes");
-    engine.SetResources(std::move(resources));
+    engine.AddSystem<EngineData>(engine).SetResources(std::move(resources));
     AwakeOrder().clear();
   }
 
@@ -193,7 +194,7 @@ TEST_F(TemplateTest, EachInstanceGetsItsOwnTreeAndAwakeSeesItFinished) {
   parent.transform().SetLocalPosition({10, 0, 0});
   parent.transform().SetLocalScale({2, 2, 2});
 
-  auto tmpl = engine.resources().LoadTemplate("Pieces/Pin");
+  auto tmpl = ResourcesOf(engine).LoadTemplate("Pieces/Pin");
   ASSERT_TRUE(tmpl);
   InstantiateOptions world;
   world.position = Vector3(12, 4, 0);

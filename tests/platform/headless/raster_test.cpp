@@ -71,11 +71,11 @@ class RasterTest : public ::testing::Test {
     ASSERT_TRUE(sdl) << error;
     ours = HeadlessDisplay::Create(kSize, kSize, &error);
     ASSERT_TRUE(ours) << error;
-    ASSERT_EQ(sdl->geometrySink(), nullptr);
-    ASSERT_NE(ours->geometrySink(), nullptr);
+    ASSERT_EQ(sdl->surfaceSink(), nullptr);
+    ASSERT_NE(ours->surfaceSink(), nullptr);
     SDL_SetRenderDrawColor(sdl->renderer(), kBackground.r, kBackground.g, kBackground.b, 255);
     SDL_RenderClear(sdl->renderer());
-    ours->geometrySink()->Clear(kBackground);
+    ours->surfaceSink()->Clear(kBackground);
   }
   void TearDown() override {
     for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
@@ -104,7 +104,7 @@ class RasterTest : public ::testing::Test {
     SDL_RenderGeometry(r, texture.first, v.data(), int(v.size()), indices.data(),
                        int(indices.size()));
     SDL_RenderFlush(r);
-    ours->geometrySink()->DrawGeometry(texture.second, v, indices, clip ? &*clip : nullptr, blend);
+    ours->surfaceSink()->DrawGeometry(texture.second, v, indices, clip ? &*clip : nullptr, blend);
   }
 
   // The largest channel difference between the two frames and where it is.
@@ -229,7 +229,7 @@ TEST_F(RasterTest, AClipCutsATexturedQuadWithoutMovingTheTexture) {
                                V(6, 38, kTint, 0, 1)};
   const std::vector<int> two{0, 1, 2, 0, 2, 3};
   const SDL_Rect clip{0, 20, 30, 30};
-  GeometrySink& sink = *ours->geometrySink();
+  SurfaceSink& sink = *ours->surfaceSink();
   sink.DrawGeometry(texture, quad, two, &clip, SDL_BLENDMODE_BLEND);
   std::vector<uint32_t> clipped(size_t(kSize) * kSize);
   for (int y = 0; y < kSize; ++y)
@@ -249,7 +249,7 @@ TEST_F(RasterTest, AClipCutsATexturedQuadWithoutMovingTheTexture) {
 // Two triangles over one edge through pixel centres, and a mesh of triangles with corners
 // anywhere inside pixels: every covered pixel is blended exactly once.
 TEST_F(RasterTest, TrianglesSharingEdgesBlendEachPixelOnce) {
-  GeometrySink& sink = *ours->geometrySink();
+  SurfaceSink& sink = *ours->surfaceSink();
   sink.DrawGeometry(nullptr,
                     std::vector{V(4, 4, kHalfBlue), V(20, 4, kHalfBlue), V(20, 20, kHalfBlue),
                                 V(4, 20, kHalfBlue)},
@@ -304,7 +304,7 @@ TEST_F(RasterTest, BrokenTrianglesDrawNothing) {
                                   V(nan, 5, kRed), V(3e9f, 5, kRed), V(10, 10, kRed),
                                   V(10, 10, kRed)};
   const std::vector<int> indices{0, 1, 9, -1, 1, 2, 3, 1, 2, 4, 1, 2, 5, 6, 0, 5, 5, 5, 0, 1};
-  ours->geometrySink()->DrawGeometry(nullptr, v, indices, nullptr, SDL_BLENDMODE_BLEND);
+  ours->surfaceSink()->DrawGeometry(nullptr, v, indices, nullptr, SDL_BLENDMODE_BLEND);
   Rasterizer nowhere;  // no target
   nowhere.DrawTriangles(v, std::vector{0, 1, 2}, nullptr, Rasterizer::Mode::Copy);
   for (int y = 0; y < kSize; ++y)
@@ -484,7 +484,7 @@ TEST_F(RasterTest, ANewTextureDrawsItsOwnPixelsAndCopiesOfUnusedOnesAreDropped) 
   const std::vector<SDL_Vertex> quad{V(0, 0, kWhite, 0, 0), V(8, 0, kWhite, 1, 0),
                                      V(8, 8, kWhite, 1, 1), V(0, 8, kWhite, 0, 1)};
   const std::vector<int> two{0, 1, 2, 0, 2, 3};
-  GeometrySink& sink = *ours->geometrySink();
+  SurfaceSink& sink = *ours->surfaceSink();
   std::vector<SDL_Texture*> seen;
   bool reused = false;
   for (int k = 0; k < 6; ++k) {

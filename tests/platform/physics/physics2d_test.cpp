@@ -458,5 +458,32 @@ TEST_F(PhysicsTest, BadShapesAndValuesAreReportedAndSkipped) {
   EXPECT_EQ(poly.shapeCount(), 0);
 }
 
+// Feet with a surface speed: friction carries the collider along what it stands on at that
+// speed, instead of braking it; what it stands on is pushed back only as much as the feet slip.
+TEST_F(PhysicsTest, ASurfaceSpeedCarriesAColliderOverWhatItStandsOn) {
+  Floor(60);
+  GameObject& walker = Box("Walker", {-20, 0.5f}, {0.4f, 1}, RigidbodyType2D::Dynamic);
+  auto& rb = *walker.GetComponent<Rigidbody2D>();
+  rb.constraints = RigidbodyConstraints2D::FreezeRotation;
+  walker.GetComponent<BoxCollider2D>()->surfaceSpeed = 1.5f;
+  Frames(30);
+  const float from = rb.position().x;
+  Frames(60);
+  EXPECT_NEAR((rb.position().x - from) / 2, 1.5f, 0.01f);
+  EXPECT_NEAR(rb.velocity().x, 1.5f, 1e-3);
+
+  // Standing still again, the floor's friction holds it as before.
+  walker.GetComponent<BoxCollider2D>()->surfaceSpeed = 0;
+  Frames(30);
+  EXPECT_NEAR(rb.velocity().x, 0, 1e-3);
+
+  // A wall beside it is not a floor: pressed against one, it does not climb.
+  Box("Wall", {rb.position().x + 1.2f, 2}, {1, 4});
+  walker.GetComponent<BoxCollider2D>()->surfaceSpeed = 1.5f;
+  Frames(60);
+  EXPECT_LT(rb.position().y, 0.52f);
+  EXPECT_NEAR(rb.velocity().x, 0, 0.05f);
+}
+
 }  // namespace
 }  // namespace ink::physics_test

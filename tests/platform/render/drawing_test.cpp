@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/shape_renderer.h"
@@ -263,7 +264,7 @@ TEST_F(SpriteTest, AMissingImageIsReportedOnceAndDrawsNothing) {
 }
 
 TEST_F(SpriteTest, AMaterialTextureIsFoundThroughTheResourcesAndABadPathIsReported) {
-  engine->resources().SetRoot(dir);
+  ResourcesOf(*engine).SetRoot(dir);
   GameObject& o = engine->CreateObject("rope");
   auto& line = o.AddComponent<LineRenderer>();
   line.positions = {{-3, -3, 0}, {3, -3, 0}};

@@ -29,7 +29,7 @@ struct Shot {
 Shot DrawShadow(HeadlessDisplay& display, const std::vector<Vector2>& contour, float alpha,
                 float softness = 18) {
   Painter painter;
-  painter.Begin(display.renderer(), display.size(), display.geometrySink());
+  painter.Begin(display.geometrySink(), display.size());
   painter.Clear({1, 1, 1, 1});
   painter.FillSoft(contour, {0, 0, 0, alpha}, softness);
   painter.Flush();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/data/engine_data.h"
 #include "platform/headless/headless_display.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -39,6 +40,7 @@ class RenderTest : public ::testing::Test {
     display = HeadlessDisplay::Create(kWidth, kHeight, &error);
     ASSERT_TRUE(display) << error;
     engine = std::make_unique<Engine>();
+    engine->AddSystem<EngineData>(*engine);
     render = &engine->AddSystem<RenderSystem>(*engine, *display);
     camera = &MakeCamera("Main Camera", {0, 0, -10});
     camera->gameObject().SetTag("MainCamera");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "platform/data/scene_loader.h"
@@ -24,7 +25,8 @@ namespace {
 class RenderDataTest : public ::testing::Test {
  protected:
   RenderDataTest() {
-    engine.SetResources(std::make_unique<Resources>(INK_SOURCE_DIR "/tests/data/render"));
+    engine.AddSystem<EngineData>(engine).SetResources(
+        std::make_unique<Resources>(INK_SOURCE_DIR "/tests/data/render"));
   }
 
   // Loads Scene.json, which must load without errors.

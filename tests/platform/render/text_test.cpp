@@ -102,7 +102,7 @@ TEST_F(TextTest, ALabelDrawnEveryFrameIsRasterisedOnceInAnyColour) {
 }
 
 TEST_F(TextTest, TheCacheForgetsTheLeastRecentlyUsedText) {
-  TextDrawer text(display->renderer(), std::string(TextDrawer::kDefaultFont), 2);
+  TextDrawer text(display->nativeRenderer(), std::string(TextDrawer::kDefaultFont), 2);
   text.Measure("one", 20);
   text.Measure("two", 20);
   text.Measure("one", 20);    // "two" is now the oldest
@@ -119,7 +119,7 @@ TEST_F(TextTest, TheCacheForgetsTheLeastRecentlyUsedText) {
 
 TEST_F(TextTest, AMissingFontIsReportedOnceAndTextIsInvisible) {
   LogCapture log;
-  TextDrawer text(display->renderer(), "/nonexistent/Font.ttf");
+  TextDrawer text(display->nativeRenderer(), "/nonexistent/Font.ttf");
   EXPECT_EQ(text.Measure("abc", 20), Vector2(0, 0));
   EXPECT_EQ(text.Measure("abc", 30), Vector2(0, 0));
   EXPECT_EQ(log.lines().size(), 1u);

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/resources.h"
 #include "platform/ui/font_metrics.h"
 #include "tests/platform/ui/ui_fixture.h"
@@ -102,10 +103,10 @@ TEST_F(DrawTest, ImageSpritesDrawWholeSlicedAndFilled) {
   SDL_FillRect(s, &middle, SDL_MapRGBA(s->format, 0, 0, 255, 255));
   ASSERT_EQ(IMG_SavePNG(s, (dir / "Ui" / "Frame.png").string().c_str()), 0);
   SDL_FreeSurface(s);
-  engine->SetResources(std::make_unique<Resources>(dir));
+  EngineData::Of(*engine).SetResources(std::make_unique<Resources>(dir));
 
   UISprite& image = Make<UISprite>("Image", nullptr, {200, 200});  // 100 x 100 on screen
-  image.sprite = engine->resources().Load<Sprite>("Ui/Frame");
+  image.sprite = ResourcesOf(*engine).Load<Sprite>("Ui/Frame");
   ASSERT_TRUE(image.sprite);
   const Color green{0, 1, 0, 1}, blue{0, 0, 1, 1};
   Frame();

@@ -1,5 +1,6 @@
 // Layout: the root's fit to the screen, widget rectangles, anchors that follow a resized parent,
-// alpha down the tree, drawing order by depth and panel, and Grid / Table placement.
+// alpha down the tree, drawing order by depth and panel, and Grid / Table placement, kept as
+// children come and go.
 
 #include <gtest/gtest.h>
 
@@ -217,6 +218,50 @@ TEST_F(LayoutTest, GridPlacesChildrenInCells) {
           << name;
     }
   }
+}
+
+TEST_F(LayoutTest, AGridAndATableLayOutAgainWhenAChildIsShownHiddenAddedOrRemoved) {
+  GameObject& row = engine->CreateObject("Row", &root->gameObject());
+  for (const char* name : {"A", "B", "C"}) Make(name, &row, {40, 40});
+  Grid& grid = row.AddComponent<Grid>();
+  grid.cellWidth = 100;
+  grid.pivot = {0.5f, 0.5f};  // centred: each change moves every cell
+  GameObject& column = engine->CreateObject("Column", &root->gameObject());
+  for (const char* name : {"A", "B", "C"}) Make(name, &column, {40, 40});
+  Table& table = column.AddComponent<Table>();
+  table.columns = 1;
+  auto xs = [&] {
+    std::vector<float> out;
+    for (const auto& child : row.children())
+      if (child->activeSelf()) out.push_back(child->transform().localPosition().x);
+    return out;
+  };
+  auto ys = [&] {
+    std::vector<float> out;
+    for (const auto& child : column.children())
+      if (child->activeSelf()) out.push_back(child->transform().localPosition().y);
+    return out;
+  };
+  Frame();
+  EXPECT_EQ(xs(), (std::vector<float>{-100, 0, 100}));
+  EXPECT_EQ(ys(), (std::vector<float>{-20, -60, -100}));
+
+  row.Find("B")->SetActive(false);
+  column.Find("A")->SetActive(false);
+  Frame();
+  EXPECT_EQ(xs(), (std::vector<float>{-50, 50}));
+  EXPECT_EQ(ys(), (std::vector<float>{-20, -60}));
+
+  Make("D", &row, {40, 40});
+  engine->DestroyImmediate(*column.Find("C"));
+  Frame();
+  EXPECT_EQ(xs(), (std::vector<float>{-100, 0, 100}));
+  EXPECT_EQ(ys(), (std::vector<float>{-20}));
+
+  // Nothing changed: a child moved by hand stays where it was put.
+  row.Find("A")->transform().SetLocalPosition({7, 0, 0});
+  Frame();
+  EXPECT_EQ(xs().front(), 7);
 }
 
 TEST_F(LayoutTest, TableSizesColumnsAndRowsToTheirLargestChild) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/engine.h"
+#include "platform/data/engine_data.h"
 #include "platform/headless/headless_display.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -39,6 +40,7 @@ class UITest : public ::testing::Test {
     display = HeadlessDisplay::Create(width, height, &error);
     ASSERT_TRUE(display) << error;
     engine = std::make_unique<Engine>();
+    engine->AddSystem<EngineData>(*engine);
     input = &engine->AddSystem<Input>();
     render = &engine->AddSystem<RenderSystem>(*engine, *display);
     ui = &engine->AddSystem<UISystem>(*engine);

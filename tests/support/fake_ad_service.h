@@ -1,7 +1,7 @@
 #pragma once
-// FakeAdService: an ad-mediation service for tests. It draws nothing and keeps no time: it
-// records every request, answers readiness as the test sets it, and runs a callback only when the
-// test fires it (at once, on the calling thread).
+// FakeAdService: the tests' ad-mediation service. It draws nothing and keeps no time: it records
+// every request, answers readiness as the test sets it, and runs a callback only when the test
+// fires it (at once, on the calling thread).
 //
 // Recorded requests (calls()), in order: "SetCallbacks", "SetServiceKey:<key>", "Initialize",
 // "LoadInterstitial:<unit>", "ShowInterstitial:<unit>", "LoadRewarded:<unit>",
@@ -20,7 +20,7 @@
 #include "platform/core/engine.h"
 #include "platform/services/ad_service.h"
 
-namespace ink {
+namespace ink::test {
 
 class FakeAdService : public EngineSystem, public AdMediationService {
  public:
@@ -99,4 +99,4 @@ class FakeAdService : public EngineSystem, public AdMediationService {
   Color bannerColor_{0, 0, 0, 1};
 };
 
-}  // namespace ink
+}  // namespace ink::test

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/services/fake_ad_service.h"
+#include "tests/support/fake_ad_service.h"
 
 namespace ink::test {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/services/fake_ad_service.h"
+#include "tests/support/fake_ad_service.h"
 
 #include <algorithm>
 
-namespace ink {
+namespace ink::test {
 namespace {
 
 // Runs a handler when one is registered; a copy, so the handler may replace the set it is in.
@@ -162,4 +162,4 @@ void FakeAdService::FireBannerLoadFailed(const std::string& unit, int code) {
   Run(callbacks_.bannerLoadFailed, unit, code);
 }
 
-}  // namespace ink
+}  // namespace ink::test
