@@ -636,6 +636,87 @@ def level17(L):
     L.drag(1.0, along(-0.8), along(0.95))
 
 
+@level
+def level18(L):
+    # A dog guards the road home. Slide the mirror down: the beam burns the dog. But the beam
+    # now crosses the road: slide the mirror back up before opening the door.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 2.0)
+    L.shelf('Laser Shelf', -2.5, -1.5, 1.05)
+    L.laser('Laser', -2.0, 1.4)
+    L.dog('Dog', 0.6, -2.95, 'Stay')
+    L.hero(-1.9, -2.95)
+    L.home(1.8, -3.0)
+    along = L.mirror('Mirror', 0.6, 1.9, length=1.0, track=90, surface=-45, at=0.5)
+    L.drag(1.0, along(0.5), along(-0.7))
+    L.drag(3.5, along(-0.5), along(0.6))
+    L.tap(5.0, L.pin('Door', -1.3, -2.38, length=1.2, angle=90))
+
+
+@level
+def level19(L):
+    # The beam reaches the dog only through the rings: down into the ring on the shelf, out of
+    # its partner hanging over the dog. Then the mirror back up, then the door.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 2.4)
+    L.shelf('Laser Shelf', -2.5, -1.5, 1.85)
+    L.laser('Laser', -2.0, 2.2)
+    L.shelf('Ring Shelf', -1.1, 0.1, 0.0)
+    L.piece('Pieces/Mechanisms/Teleport', 'Ring A', -0.5, 0.0,
+            overrides={':QW_Teleport.target': 'Ring B'})
+    L.shelf('Ring Ceiling', 0.3, 1.5, -0.55)
+    L.piece('Pieces/Mechanisms/Teleport', 'Ring B', 0.9, -0.65, rotation=180,
+            overrides={':QW_Teleport.target': 'Ring A'})
+    L.dog('Dog', 0.9, -2.95, 'Stay')
+    L.hero(-1.9, -2.95)
+    L.home(1.9, -3.0)
+    along = L.mirror('Mirror', -0.5, 1.7, length=1.0, track=90, surface=-45, at=-0.5)
+    L.drag(1.0, along(-0.5), along(0.7))
+    L.drag(3.5, along(0.5), along(-0.7))
+    L.tap(5.0, L.pin('Door', -1.3, -2.38, length=1.2, angle=90))
+
+
+@level
+def level20(L):
+    # A bomb lies on a bracket over the dog. Bring the beam down and across to it.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 2.4)
+    L.laser('Laser', 1.6, 2.3, angle=-90)
+    L.shelf('Laser Ceiling', 1.1, 2.45, 2.6)
+    L.shelf('Bracket', -1.0, -0.4, -2.15, h=0.15)
+    L.piece('Pieces/Mechanisms/Bomb', 'Bomb', -0.7, -1.92)
+    L.dog('Dog', -0.7, -2.95, 'Stay')
+    L.hero(-1.9, -2.95)
+    L.home(1.8, -3.0)
+    along = L.mirror('Mirror', 1.1, -1.92, length=1.0, surface=45, at=-0.5)
+    L.drag(1.0, along(-0.5), along(0.7))
+    L.tap(4.0, L.pin('Door', -1.3, -2.38, length=1.2, angle=90))
+
+
+@level
+def level21(L):
+    # Two mirrors: the first alone sends the beam down across the road home; the second turns
+    # it onto the bomb over the dog.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 2.6)
+    L.shelf('Laser Shelf', -2.5, -1.5, 1.85)
+    L.laser('Laser', -2.0, 2.2)
+    L.shelf('Bracket', -1.0, -0.4, -2.15, h=0.15)
+    L.piece('Pieces/Mechanisms/Bomb', 'Bomb', -0.7, -1.92)
+    L.dog('Dog', -0.7, -2.95, 'Stay')
+    L.hero(-1.9, -2.95)
+    L.home(2.0, -3.0)
+    a = L.mirror('Mirror A', 1.5, 1.7, length=1.0, track=90, surface=-45, at=-0.5)
+    b = L.mirror('Mirror B', 1.0, -1.92, length=1.0, surface=45, at=-0.5)
+    L.drag(1.0, a(-0.5), a(0.7))
+    L.drag(2.5, b(-0.5), b(0.7))
+    L.tap(4.5, L.pin('Door', -1.3, -2.38, length=1.2, angle=90))
+
+
 def main(argv):
     numbers = [int(a) for a in argv] or sorted(LEVELS)
     for n in numbers:
