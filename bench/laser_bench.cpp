@@ -1,14 +1,16 @@
 // The cost of lasers in a level's frame. A level of the shipped pieces: ground, walls, 40 boxes
-// tumbling onto the ground, two mirrors, a teleport pair and a hero, drawn every frame into a
-// 540x960 headless display. "WithLasers" adds three emitters whose beams bounce off the mirrors
-// and go through the teleports (their secondary emitters included); "WithoutLasers" is the same
-// level without them. Times are per frame of the whole engine step (updates, physics, drawing);
-// the Ratio benchmark runs both in turn and reports with / without (the budget is 1.1).
+// tumbling onto the ground, two mirrors, a teleport pair and a hero, under the game scene's own
+// camera, shadow light and background (taken from assets/scenes/Game.json), drawn every frame
+// into a 540x960 headless display. "WithLasers" adds three emitters whose beams bounce off the
+// mirrors and go through the teleports (their secondary emitters included); "WithoutLasers" is the
+// same level without them. Times are per frame of the whole engine step (updates, physics,
+// drawing); the Ratio benchmark runs both in turn and reports with / without (the budget is 1.1).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -17,6 +19,7 @@
 #include "game/mechanisms/teleport.h"
 #include "platform/core/engine.h"
 #include "platform/data/engine_data.h"
+#include "platform/data/json_util.h"
 #include "platform/data/resources.h"
 #include "platform/data/template.h"
 #include "platform/headless/headless_display.h"
@@ -44,10 +47,7 @@ struct LevelWorld {
         std::make_unique<ink::Resources>(INK_SOURCE_DIR "/assets/resources"));
     engine->AddSystem<ink::Physics2D>(*engine);
     engine->AddSystem<ink::RenderSystem>(*engine, *display);
-    ink::GameObject& cam = engine->CreateObject("Main Camera");
-    cam.transform().SetPosition({0, 0, -10});
-    cam.SetTag(std::string(ink::Camera::kMainCameraTag));
-    cam.AddComponent<ink::Camera>();
+    AddGameSceneLook();
 
     ink::GameObject& root = engine->CreateObject("Level");
     root.AddComponent<QW_Level>();
@@ -87,17 +87,51 @@ struct LevelWorld {
     place("Pieces/Mechanisms/Laser", {-2.0f, 1.8f});
   }
 
+  // The game scene's camera (without its fitting component, which needs the game), its shadow
+  // light and its background.
+  void AddGameSceneLook() {
+    ink::Json scene;
+    std::string error;
+    if (!ink::ReadJsonObjectFile(INK_SOURCE_DIR "/assets/scenes/Game.json", scene, error)) {
+      std::fprintf(stderr, "laser_bench: %s\n", error.c_str());
+      std::abort();
+    }
+    ink::Json picked = {{"objects", ink::Json::array()}};
+    for (ink::Json node : scene["objects"]) {
+      const std::string name = node.value("name", "");
+      if (name != "Main Camera" && name != "Shadow Light" && name != "Background") continue;
+      ink::Json components = ink::Json::array();
+      for (const ink::Json& c : node["components"])
+        if (c.value("type", "") != "QW_Camera") components.push_back(c);
+      node["components"] = components;
+      picked["objects"].push_back(node);
+    }
+    ink::InstantiateScene(*engine, picked, "Game.json");
+  }
+
+  // Points of every beam this frame, so a run shows the beams took their way.
+  int BeamPoints() const {
+    int points = 0;
+    for (const auto& root : engine->roots())
+      for (QW_Laser* laser : root->GetComponentsInChildren<QW_Laser>())
+        points += int(laser->linePointsList.size());
+    return points;
+  }
+
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->Step(kFrame);
   }
 };
 
-double RunSeconds(bool withLasers) {
+double RunSeconds(bool withLasers, int* beamPoints = nullptr) {
   LevelWorld world(withLasers);
   world.Frames(2);  // first frames: starts, secondary emitters made
   const auto from = std::chrono::steady_clock::now();
   world.Frames(kFrames);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+  if (beamPoints) *beamPoints = world.BeamPoints();
+  return seconds;
 }
 
 void BM_LevelFrame(benchmark::State& state) {
@@ -117,9 +151,12 @@ BENCHMARK(BM_LevelFrame)
 // With / without, from runs in turn (the better of each over the iterations).
 void BM_LaserFrameRatio(benchmark::State& state) {
   double best[2] = {1e9, 1e9};
+  int points = 0;
   for (auto _ : state) {
-    for (int with = 0; with < 2; ++with) best[with] = std::min(best[with], RunSeconds(with != 0));
+    for (int with = 0; with < 2; ++with)
+      best[with] = std::min(best[with], RunSeconds(with != 0, with ? &points : nullptr));
   }
+  state.counters["beam_points"] = points;
   state.counters["ratio"] = best[1] / best[0];
   state.counters["without_us"] = best[0] / kFrames * 1e6;
   state.counters["with_us"] = best[1] / kFrames * 1e6;

@@ -698,8 +698,8 @@ def level20(L):
 
 @level
 def level21(L):
-    # Two mirrors: the first alone sends the beam down across the road home; the second turns
-    # it onto the bomb over the dog.
+    # Two mirrors: the first alone sends the beam down onto the home; the second turns it onto
+    # the bomb over the dog.
     L.block('Ground', -2.5, 2.5, -3.0)
     L.wall('Edge Left', -2.35, -3.0, -1.4)
     L.wall('Edge Right', 2.35, -3.0, 2.6)
@@ -709,7 +709,7 @@ def level21(L):
     L.piece('Pieces/Mechanisms/Bomb', 'Bomb', -0.7, -1.92)
     L.dog('Dog', -0.7, -2.95, 'Stay')
     L.hero(-1.9, -2.95)
-    L.home(2.0, -3.0)
+    L.home(1.8, -3.0)
     a = L.mirror('Mirror A', 1.5, 1.7, length=1.0, track=90, surface=-45, at=-0.5)
     b = L.mirror('Mirror B', 1.0, -1.92, length=1.0, surface=45, at=-0.5)
     L.drag(1.0, a(-0.5), a(0.7))
