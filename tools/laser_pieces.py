@@ -46,7 +46,7 @@ def start_ray():
             {'kind': 'circle', 'radius': 0.12, 'fill': '#FF3B3B66', 'castShadow': False},
             {'kind': 'circle', 'radius': 0.06, 'fill': '#FFE3D6', 'castShadow': False}]},
         particles(startLifetime=[0.15, 0.3], startSpeed=[0.4, 1.0], startSize=[0.04, 0.09],
-                  startColor='#FF7A50FF', rateOverTime=25, maxParticles=30, sortingOrder=7)]}
+                  startColor='#FF7A50FF', rateOverTime=12, maxParticles=12, sortingOrder=7)]}
 
 
 def end_ray():
@@ -55,9 +55,9 @@ def end_ray():
             {'kind': 'circle', 'radius': 0.16, 'fill': '#FF3B3B55', 'castShadow': False},
             {'kind': 'circle', 'radius': 0.08, 'fill': '#FF8A5ACC', 'castShadow': False},
             {'kind': 'circle', 'radius': 0.04, 'fill': '#FFF1E8', 'castShadow': False}]},
-        particles(startLifetime=[0.2, 0.45], startSpeed=[0.8, 2.2], startSize=[0.04, 0.1],
-                  startColor='#FFB04AFF', gravityModifier=0.25, rateOverTime=45,
-                  maxParticles=60, sortingOrder=7)]}
+        particles(startLifetime=[0.15, 0.35], startSpeed=[0.8, 2.2], startSize=[0.04, 0.1],
+                  startColor='#FFB04AFF', gravityModifier=0.25, rateOverTime=24,
+                  maxParticles=16, sortingOrder=7)]}
 
 
 def laser_component(**kw):
@@ -97,7 +97,7 @@ def laser():
     # The emitter points along its local +x; turn the piece to aim it.
     housing = [
         {'kind': 'box', 'size': [0.3, 0.16], 'radius': 0.04, 'fill': '#5B5F78',
-         'outline': OUT, 'outlineWidth': 0.035, 'offset': [-0.2, -0.12]},
+         'outline': OUT, 'outlineWidth': 0.035, 'offset': [-0.2, -0.12], 'castShadow': False},
         {'kind': 'box', 'size': [0.5, 0.34], 'radius': 0.09, 'fill': '#3D3A5C',
          'outline': OUT, 'outlineWidth': 0.035},
         # Warning stripes on the housing.
@@ -109,9 +109,9 @@ def laser():
          'fill': OUT, 'castShadow': False},
         # The barrel and its red lens.
         {'kind': 'box', 'size': [0.14, 0.2], 'radius': 0.04, 'fill': '#6A6F86',
-         'outline': OUT, 'outlineWidth': 0.035, 'offset': [0.25, 0]},
+         'outline': OUT, 'outlineWidth': 0.035, 'offset': [0.25, 0], 'castShadow': False},
         {'kind': 'circle', 'radius': 0.065, 'fill': '#E2303A', 'outline': OUT,
-         'outlineWidth': 0.03, 'offset': [0.29, 0]},
+         'outlineWidth': 0.03, 'offset': [0.29, 0], 'castShadow': False},
         {'kind': 'circle', 'radius': 0.025, 'fill': '#FFC9C0', 'offset': [0.28, 0.02],
          'castShadow': False},
     ]
