@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "game/flow/game_over_moment.h"
 #include "game/flow/hearts.h"
 #include "game/flow/levels_controller.h"
 #include "game/flow/levels_list.h"
@@ -72,6 +73,7 @@ void QW_GameOver::GameOver(bool win, GameOverType reported, float delay) {
       heartTaken = hearts->countHearts() < before;
     }
     for (const auto& part : heartLostUI) SetActiveIf(part, heartTaken);
+    if (QW_GameOverMoment* m = moment.get()) m->Play(false, reported);
     _endRoutine = StartCoroutine(Lose_Cor(delay));
     return;
   }
@@ -82,6 +84,7 @@ void QW_GameOver::GameOver(bool win, GameOverType reported, float delay) {
     return;
   }
   MarkCompletedWithoutSkip();
+  if (QW_GameOverMoment* m = moment.get()) m->Play(true, reported);
   _endRoutine = StartCoroutine(Win_Cor(delay));
 }
 
@@ -219,6 +222,7 @@ INK_REFLECT(QW_GameOver) {
       .Field("rewardLabel", &QW_GameOver::rewardLabel)
       .Field("rewardLabel_2", &QW_GameOver::rewardLabel_2)
       .Field("heartLostUI", &QW_GameOver::heartLostUI)
+      .Field("moment", &QW_GameOver::moment)
       .Field("rewardAdsMultiplier", &QW_GameOver::rewardAdsMultiplier)
       .Field("curReward", &QW_GameOver::curReward)
       .Field("isWin", &QW_GameOver::isWin)
