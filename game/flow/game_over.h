@@ -78,6 +78,8 @@ class QW_GameOver : public ink::Component {
   void MarkCompletedWithoutSkip();
   std::string CompletedKey(int number) const;
   void SaveWonLevel(int number);
+  // GiveReward(multiplier) and NextLevel, once no full-screen ad covers the game.
+  void ContinueAfterAd(int multiplier);
   ink::Routine Win_Cor(float delay);
   ink::Routine Lose_Cor(float delay);
 

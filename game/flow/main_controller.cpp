@@ -19,6 +19,7 @@
 #include "platform/data/reflect.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/services/ad_service.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui_system.h"
 #include "shell/reward_animation.h"
@@ -106,7 +107,30 @@ void QW_MainController::ResetLevel() {
   SetState(State::LoadLevel);
 }
 
+bool QW_MainController::isAdCovering() const {
+  const ink::AdMediationService* ads = engine().GetSystem<ink::AdMediationService>();
+  return ads && ads->isShowingFullScreen();
+}
+
+void QW_MainController::AfterAdCloses(std::function<void()> then) {
+  if (!isAdCovering()) {
+    then();
+    return;
+  }
+  engine().trace().Write("waits_for_ad", {});
+  StartCoroutine(AfterAdCloses_Cor(std::move(then)));
+}
+
+ink::Routine QW_MainController::AfterAdCloses_Cor(std::function<void()> then) {
+  co_await ink::WaitUntil([this] { return !isAdCovering(); });
+  then();
+}
+
 void QW_MainController::AddMoney(int value) {
+  if (isAdCovering()) {
+    AfterAdCloses([this, value] { AddMoney(value); });
+    return;
+  }
   if (SimpleAnimationAdder* flyIn = simpleAnimationAdder.get())
     flyIn->PlayAnimation_RewardMoney(value);
   if (RewardedVideoController* coins = RewardedVideoController::Instance()) {

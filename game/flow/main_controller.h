@@ -6,12 +6,14 @@
 // of reward actions the economy's bonuses run.
 // QW_Camera fits the perspective cameras' field of view to the screen's aspect ratio.
 
+#include <functional>
 #include <vector>
 
 #include "game/level/level_services.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
+#include "platform/core/routine.h"
 
 namespace ink {
 class Camera;
@@ -71,8 +73,14 @@ class QW_MainController : public QW_LevelServices {
   void SetStateByNumber(int number);
   // Rebuilds the current level from scratch.
   void ResetLevel();
-  // Pays `value` coins: the fly-in, the coins 0.9 s later, a coin sound and a short vibration.
+  // Pays `value` coins: the fly-in, the coins 0.9 s later, a coin sound and a short vibration;
+  // while a full-screen ad covers the game, all of it once the ad has closed.
   void AddMoney(int value);
+  // A full-screen ad (an interstitial or a video) covers the game now.
+  bool isAdCovering() const;
+  // Runs `then` now, or once the full-screen ad covering the game has closed, so the player sees
+  // what it does (a fly-in, the next level).
+  void AfterAdCloses(std::function<void()> then);
 
   void Awake() override;
   void Start() override;
@@ -85,6 +93,7 @@ class QW_MainController : public QW_LevelServices {
   void DevelopmentKeys();
   void UpdateTouch();
   void StopLevelClock();
+  ink::Routine AfterAdCloses_Cor(std::function<void()> then);
 };
 
 // Fits the field of view of the main camera, and of the cameras that share it, to the screen.

@@ -21,15 +21,16 @@ using Json = nlohmann::json;
 class SoundCuesProgramTest : public ProgramTest {};
 
 TEST_F(SoundCuesProgramTest, DrawLevelOneWonAndContinuedSoundsEachStep) {
-  // The level's solution, then the win window's plain continue.
+  // The level's solution, then the win window's plain continue and its interstitial closed.
   const fs::path input = dir_ / "input.jsonl";
   {
     std::ofstream out(input);
     out << ReadAll("assets/resources/Levels/Draw/Level1.solution.jsonl");
     out << "{\"t\":13.5,\"tap\":{\"widget\":\"UI Root/Win Window/Card/Continue\"}}\n";
+    out << "{\"t\":17.5,\"tap\":{\"widget\":\"Ad Overlay/Card/Close\"}}\n";
   }
   const fs::path trace = dir_ / "trace.jsonl";
-  ASSERT_EQ(RunProgram({"--headless", "--frames", "470", "--data-dir", (dir_ / "data").string(),
+  ASSERT_EQ(RunProgram({"--headless", "--frames", "600", "--data-dir", (dir_ / "data").string(),
                         "--level", "Levels/Draw/Level1", "--input", input.string(), "--trace",
                         trace.string()}),
             0);

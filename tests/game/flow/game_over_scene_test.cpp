@@ -70,6 +70,13 @@ class GameOverSceneTest : public GameTest {
     if (const char* dir = std::getenv("INK_SHOT_DIR"))
       display->SaveScreenshot(std::filesystem::path(dir) / name);
   }
+  // Closes the full-screen ad a continue may have brought, once its countdown lets it close.
+  void CloseAd() {
+    if (!mc->isAdCovering()) return;
+    Seconds(3.2);
+    TapWidget("Ad Overlay/Card/Close");
+    ASSERT_FALSE(mc->isAdCovering());
+  }
   void PlayPuzzleLevel() {
     TapWidget("UI Root/Start Window/Puzzle Mode/Start");
     ASSERT_EQ(mc->state, State::Game);
@@ -101,6 +108,7 @@ TEST_F(GameOverSceneTest, ContinuingAfterAModesLastLevelOpensItsLevelsList) {
   mc->gameOver->GameOver(true, GameOverType::Win_Home, 3);
   Seconds(3.7);
   TapWidget(std::string(kWin) + "/Card/Continue");
+  CloseAd();
   EXPECT_EQ(mc->state, State::LevelsList);
   EXPECT_TRUE(Active("UI Root/Levels List"));
   EXPECT_EQ(mc->level(), nullptr);
@@ -127,6 +135,12 @@ TEST_F(GameOverSceneTest, AWinShowsItsWindowAndContinuePaysFiftyForTheNextLevel)
   Shot("win_window.png");
 
   TapWidget(std::string(kWin) + "/Card/Continue");
+  // The first continue brings an interstitial: the coins and the next level wait for its close.
+  ASSERT_TRUE(mc->isAdCovering());
+  Seconds(1.5);
+  EXPECT_EQ(RewardedVideoController::Instance()->currency, 0);
+  EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, "Levels/Puzzle/Level1");
+  CloseAd();
   EXPECT_FALSE(Active(kWin));
   EXPECT_EQ(mc->state, State::Game);
   EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, "Levels/Puzzle/Level2");
@@ -165,6 +179,7 @@ TEST_F(GameOverSceneTest, TheEndOfALevelPlaysItsMomentAndLeavesTheCameraAtRest) 
     EXPECT_FLOAT_EQ(camera->fieldOfView, fov);
     EXPECT_EQ(camera->transform().position(), rest);
     TapWidget(std::string(c.win ? kWin : kLose) + (c.win ? "/Card/Continue" : "/Card/Retry"));
+    CloseAd();
   }
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
