@@ -9,7 +9,9 @@
 //     left: each must be won.
 // A won run fails all the same when a loss was reported within a second of its win (a win by a
 // hair, before the hero is caught). A level without a solution fails. One line per level, then "N
-// passed, M failed".
+// passed, M failed". The children run side by side, as many as there are processors up to a few;
+// they draw nothing and each stops once its level is over (--until-game-over) and a second more
+// has passed, so the check's time follows the levels' play time rather than a fixed length.
 
 #include <filesystem>
 #include <iosfwd>

@@ -81,6 +81,9 @@ class QW_MainController : public QW_LevelServices {
   // Runs `then` now, or once the full-screen ad covering the game has closed, so the player sees
   // what it does (a fly-in, the next level).
   void AfterAdCloses(std::function<void()> then);
+  // The shop's switch: the Shop state, or back to the start menu.
+  void SetShopState(bool open) override;
+  bool isShopState() const override { return state == State::Shop; }
 
   void Awake() override;
   void Start() override;
