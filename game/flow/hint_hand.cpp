@@ -133,11 +133,17 @@ bool QW_HintHand::isLearnt() const {
   return ink::PrefsOf(engine()).GetInt(std::string(kLearntKey) + postfix, 0) == 1;
 }
 
+void QW_HintHand::Start() {
+  if (ink::GameObject* button = hintButton.get()) button->SetActive(false);
+}
+
 void QW_HintHand::LateUpdate() {
   QW_MainController* main = Controller();
   if (!main) return;
   QW_Level* level = main->level();
   if (level != _level.get()) OnLevelBuilt(level);
+  CountOutcome(*main);
+  UpdateHintButton(*main);
   if (!_move) return;
   if (main->state == State::GameOver) {
     const QW_GameOver* over = main->gameOver.get();
@@ -154,6 +160,39 @@ void QW_HintHand::LateUpdate() {
     engine().trace().Write("hint_hand", {{"event", std::string("player acted")}});
   }
   Animate(time().unscaledDeltaTime());
+}
+
+// A level's end is counted once: a loss adds to the losses of that level, a win clears them.
+void QW_HintHand::CountOutcome(const QW_MainController& main) {
+  if (main.state != State::GameOver) {
+    _counted = false;
+    return;
+  }
+  const QW_GameOver* over = main.gameOver.get();
+  const QW_LevelsController* lc = main.levelsController.get();
+  if (_counted || !over || !lc) return;
+  _counted = true;
+  if (over->isWin) {
+    _lossesHere = 0;
+    return;
+  }
+  if (lc->lastLoadedLevelPath != _lossesPath) {
+    _lossesPath = lc->lastLoadedLevelPath;
+    _lossesHere = 0;
+  }
+  ++_lossesHere;
+}
+
+// The hint button shows in a level lost often enough, until its ghost is out.
+void QW_HintHand::UpdateHintButton(const QW_MainController& main) {
+  ink::GameObject* button = hintButton.get();
+  if (!button) return;
+  const QW_LevelsController* lc = main.levelsController.get();
+  const bool offered = main.state == State::Game && lc && lc->lastLoadedLevelPath == _lossesPath &&
+                       _lossesHere >= lossesForHint && !_ghost;
+  if (offered == button->activeSelf()) return;
+  button->SetActive(offered);
+  if (offered) engine().trace().Write("hint_hand", {{"event", std::string("hint offered")}});
 }
 
 void QW_HintHand::OnLevelBuilt(QW_Level* level) {
@@ -407,7 +446,9 @@ INK_REFLECT(QW_HintHand) {
       .Field("onboardingLevel", &QW_HintHand::onboardingLevel)
       .Field("firstDelay", &QW_HintHand::firstDelay)
       .Field("idleSeconds", &QW_HintHand::idleSeconds)
-      .Field("traceSeconds", &QW_HintHand::traceSeconds);
+      .Field("traceSeconds", &QW_HintHand::traceSeconds)
+      .Field("hintButton", &QW_HintHand::hintButton)
+      .Field("lossesForHint", &QW_HintHand::lossesForHint);
   type.Method("BtnShowHint", &QW_HintHand::BtnShowHint);
 }
 

@@ -7,7 +7,8 @@
 // plays it: on the first level of each mode until that level is won once (the onboarding, stored
 // per mode), again after idleSeconds without input until the player acts; and, on request
 // (ShowGhost, the hint bonus), as a ghost of the whole move drawn over any level, which stays
-// until the level ends.
+// until the level ends. It offers the hint bonus's button in a level lost lossesForHint times in
+// a row (the trace gets {"kind":"hint_hand","event":"hint offered"}).
 
 #include <functional>
 #include <optional>
@@ -62,6 +63,12 @@ class QW_HintHand : public ink::Component {
   float firstDelay = 0.6f;    // seconds after the level is built before the hand shows
   float idleSeconds = 4;      // seconds without input before the hand shows again
   float traceSeconds = 1.6f;  // seconds the hand takes along a stroke
+  // The hint bonus's button: offered once a level was lost this many times in a row.
+  ink::Ref<ink::GameObject> hintButton;
+  int lossesForHint = 2;
+
+  // Losses of the level played now, counted since another level was played or this one won.
+  int lossesHere() const { return _lossesHere; }
 
   // The onboarding of the current mode was completed (its first level won).
   bool isLearnt() const;
@@ -73,6 +80,7 @@ class QW_HintHand : public ink::Component {
   // ShowGhost for callbacks bound in data.
   void BtnShowHint() { ShowGhost(); }
 
+  void Start() override;
   void LateUpdate() override;
 
  private:
@@ -89,6 +97,8 @@ class QW_HintHand : public ink::Component {
   void SetTrail(float upTo, float alpha);
   void SetRing(const ink::Vector2& at, float grow, float alpha);
   float CycleSeconds() const;
+  void CountOutcome(const QW_MainController& main);
+  void UpdateHintButton(const QW_MainController& main);
 
   ink::Ref<QW_Level> _level;  // the level the hand belongs to
   std::optional<QW_FirstMove> _move;
@@ -102,6 +112,9 @@ class QW_HintHand : public ink::Component {
   ink::Ref<ink::ShapeRenderer> _trail;
   ink::Ref<ink::ShapeRenderer> _ring;
   std::vector<ink::Color> _handColors;  // the template's colours, faded from
+  int _lossesHere = 0;
+  std::string _lossesPath;  // the level the losses are of
+  bool _counted = false;    // this level's end is counted
 };
 
 }  // namespace inkpaw

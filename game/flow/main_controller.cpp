@@ -10,6 +10,7 @@
 #include "game/drawing/draw_helper.h"
 #include "game/flow/game_over.h"
 #include "game/flow/hearts.h"
+#include "game/flow/hint_hand.h"
 #include "game/flow/levels_controller.h"
 #include "game/flow/levels_list.h"
 #include "game/flow/modes.h"
@@ -173,6 +174,18 @@ void QW_MainController::FillRewardActions() {
     else
       ink::Log::Error("heartsController == null");
   };
+  // The ghost comes once the video that earned it has closed, so the player sees it drawn.
+  actions.showHint = [self] {
+    QW_MainController* main = self.get();
+    if (!main || !main->hintHand) {
+      ink::Log::Error("hintHand == null");
+      return;
+    }
+    main->AfterAdCloses([self] {
+      QW_MainController* c = self.get();
+      if (QW_HintHand* hand = c ? c->hintHand.get() : nullptr) hand->ShowGhost();
+    });
+  };
   actions.multiplyMoney = [self] {
     if (QW_GameOver* over = self ? self->gameOver.get() : nullptr)
       over->RewardAfterAds();
@@ -240,6 +253,7 @@ INK_REFLECT(QW_MainController) {
       .Field("listOfLevels", &QW_MainController::listOfLevels)
       .Field("simpleAnimationAdder", &QW_MainController::simpleAnimationAdder)
       .Field("drawHelper", &QW_MainController::drawHelper)
+      .Field("hintHand", &QW_MainController::hintHand)
       .Field("modes", &QW_MainController::modes)
       .Field("targetFPS", &QW_MainController::targetFPS)
       .Field("startWindow", &QW_MainController::startWindow)

@@ -25,6 +25,7 @@ class QW_Camera;
 class QW_DrawHelper;
 class QW_GameOver;
 class QW_HeartsController;
+class QW_HintHand;
 class QW_LevelsController;
 class QW_ListOfLevels;
 class QW_Modes;
@@ -52,6 +53,7 @@ class QW_MainController : public QW_LevelServices {
   ink::Ref<QW_ListOfLevels> listOfLevels;  // its listWindow is a state window
   ink::Ref<SimpleAnimationAdder> simpleAnimationAdder;
   ink::Ref<QW_DrawHelper> drawHelper;
+  ink::Ref<QW_HintHand> hintHand;  // the onboarding hand and the hint bonus's ghost
   ink::Ref<QW_Modes> modes;
   int targetFPS = 30;
   ink::Ref<ink::GameObject> startWindow;
