@@ -62,6 +62,14 @@ void QW_TBI::GrantReward() {
         ink::Log::Error("QW_TBI '" + name() + "': the game has no level reward to multiply");
       }
       return;
+    case QW_TBI_Type::ShowHint:
+      if (actions.showHint) {
+        actions.showHint();
+        LogEvent("AD_Hint");
+      } else {
+        ink::Log::Error("QW_TBI '" + name() + "': the game has no hint to show");
+      }
+      return;
   }
 }
 

@@ -19,8 +19,9 @@ enum class QW_TBI_Type : int32_t {
   SkipLevel = 0,      // the current level is skipped
   AddHeart = 1,       // one heart is added
   MultiplyMoney = 2,  // the level-end screen grants its multiplied reward
+  ShowHint = 3,       // the current level shows the ghost of its solution's first move
 };
-INK_ENUM(QW_TBI_Type, SkipLevel, AddHeart, MultiplyMoney)
+INK_ENUM(QW_TBI_Type, SkipLevel, AddHeart, MultiplyMoney, ShowHint)
 
 class QW_TBI : public TimeBasedItem {
   INK_COMPONENT(QW_TBI, TimeBasedItem)

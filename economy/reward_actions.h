@@ -14,6 +14,8 @@ struct RewardActions {
   std::function<void()> addHeart;
   // The level-end screen's multiplied reward, and on to the next level.
   std::function<void()> multiplyMoney;
+  // The ghost of the current level's first move, drawn over the level.
+  std::function<void()> showHint;
 
   // The table of the running game.
   static RewardActions& Current();

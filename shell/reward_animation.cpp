@@ -12,6 +12,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/widget.h"
 #include "shell/resources_loader.h"
+#include "shell/sounds.h"
 
 namespace inkpaw {
 
@@ -154,6 +155,10 @@ void SimpleAnimationAdderUI::AllAnimationEnd() {
   if (SimpleAnimationAdder* c = saaController.get()) c->AllAnimationEnd();
 }
 
+void SimpleAnimationAdderUI::IconLanded() {
+  if (QW_SoundController* sounds = QW_SoundController::Instance()) sounds->PlayCoinLand();
+}
+
 // ---- reflection ----------------------------------------------------------------------------
 
 INK_REFLECT(SimpleAnimationAdder) {
@@ -178,7 +183,8 @@ INK_REFLECT(SimpleAnimationAdderUI) {
   type.Field("rewardIcons_moveTarget", &SimpleAnimationAdderUI::rewardIcons_moveTarget);
   type.Field("rewardIcons_MoveTargets", &SimpleAnimationAdderUI::rewardIcons_MoveTargets);
   type.Method("SetRewardIconsMoveTarget", &SimpleAnimationAdderUI::SetRewardIconsMoveTarget);
-  type.Method("AllAnimationEnd", &SimpleAnimationAdderUI::AllAnimationEnd);
+  type.Method("AllAnimationEnd", &SimpleAnimationAdderUI::AllAnimationEnd)
+      .Method("IconLanded", &SimpleAnimationAdderUI::IconLanded);
 }
 
 }  // namespace inkpaw

@@ -89,6 +89,8 @@ class SimpleAnimationAdderUI : public ink::Component {
                      const std::string& rewardText);
   // Bound by the template to the end of its fly-in.
   void AllAnimationEnd();
+  // Bound by the template to the end of each icon's flight: the icon's landing cue.
+  void IconLanded();
 
  private:
   void AimIconTweens(const ink::GameObject& target);

@@ -1,5 +1,7 @@
 #include "shell/sounds.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/engine.h"
@@ -20,7 +22,9 @@ INK_REFLECT(SoundsController) {}
 void SoundsController::Play(const SourceRef& source, bool isMusic) {
   if (!source) return;
   const bool allowed = isMusic ? GameSettings::isMusicOn : GameSettings::isSoundOn;
-  if (allowed) source->Play();
+  if (!allowed) return;
+  source->Play();
+  engine().trace().Write("sound", {{"name", source->gameObject().name()}});
 }
 
 void SoundsController::Play(const SourceRef& source, ink::Vector3 globalPos) {
@@ -94,8 +98,15 @@ INK_REFLECT(QW_SoundController) {
   type.Field("roulette", &QW_SoundController::roulette);
   type.Field("musics", &QW_SoundController::musics);
   type.Field("plusMoney", &QW_SoundController::plusMoney);
+  type.Field("levelStart", &QW_SoundController::levelStart);
+  type.Field("countdownTick", &QW_SoundController::countdownTick);
+  type.Field("strokeDone", &QW_SoundController::strokeDone);
+  type.Field("physicsStart", &QW_SoundController::physicsStart);
+  type.Field("coinLand", &QW_SoundController::coinLand);
   type.Method("PlayMusic", &QW_SoundController::PlayMusic);
   type.Method("Play_plusMoney", &QW_SoundController::Play_plusMoney);
+  type.Method("PlayCountdownTick", &QW_SoundController::PlayCountdownTick);
+  type.Method("PlayCoinLand", &QW_SoundController::PlayCoinLand);
 }
 
 ink::Ref<QW_SoundController> QW_SoundController::instance_;
@@ -119,6 +130,25 @@ void QW_SoundController::PlayMusic() {
 
 void QW_SoundController::Play_plusMoney() {
   PlayRandom(plusMoney, false, false);
+}
+
+void QW_SoundController::PlayCountdownTick() {
+  Play(countdownTick, false);
+}
+
+void QW_SoundController::PlayCoinLand() {
+  // Coins of one fly-in land within a second of each other; a later one starts the row again.
+  constexpr double kRowGap = 1.0;
+  constexpr float kStep = 1.0595f;  // a semitone
+  constexpr int kHighest = 6;
+  const double now = time().unscaledTime();
+  coinsInRow_ = lastCoinLanded_ >= 0 && now - lastCoinLanded_ < kRowGap
+                    ? std::min(coinsInRow_ + 1, kHighest)
+                    : 0;
+  lastCoinLanded_ = now;
+  if (ink::AudioSource* source = coinLand.get())
+    source->pitch = std::pow(kStep, static_cast<float>(coinsInRow_));
+  Play(coinLand, false);
 }
 
 void QW_SoundController::OnDisable() {

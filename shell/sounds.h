@@ -31,7 +31,8 @@ class SoundsController : public ink::Component {
  public:
   virtual void Init() {}
 
-  // Plays the source when it exists and its setting is on (music or sound effects).
+  // Plays the source when it exists and its setting is on (music or sound effects); the trace
+  // gets {"kind":"sound","name":<the source's object>}.
   void Play(const SourceRef& source, bool isMusic);
   // Moves the source to `globalPos` and plays it; no setting is consulted.
   void Play(const SourceRef& source, ink::Vector3 globalPos);
@@ -77,12 +78,23 @@ class QW_SoundController : public SoundsController {
   SourceRef roulette;
   SourceList musics;
   SourceList plusMoney;
+  // The cues of what a player does or sees: a level begins, a countdown second goes, a stroke is
+  // finished, the level comes to life, a coin of a fly-in lands on its counter.
+  SourceRef levelStart;
+  SourceRef countdownTick;
+  SourceRef strokeDone;
+  SourceRef physicsStart;
+  SourceRef coinLand;
 
   // Called once by the main controller on its first frame: starts the music and follows the
   // settings from then on.
   void Init() override;
   void PlayMusic();
   void Play_plusMoney();
+  // For callbacks bound in data (a countdown's seconds).
+  void PlayCountdownTick();
+  // Each coin of one fly-in a step higher than the one before it.
+  void PlayCoinLand();
 
   void Awake() override;
   void OnDisable() override;
@@ -92,6 +104,8 @@ class QW_SoundController : public SoundsController {
   bool AnyMusicPlaying() const;
 
   ink::Subscription settingsSubscription_;
+  int coinsInRow_ = 0;          // coins landed in the current fly-in
+  double lastCoinLanded_ = -1;  // unscaled time of the last one
   static ink::Ref<QW_SoundController> instance_;
 };
 

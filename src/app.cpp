@@ -318,6 +318,7 @@ void App::Loop(const Options& options) {
   ink::Device* device = ink::Device::Of(*engine_);
   const ink::InputScriptPlayer* script = engine_->GetSystem<ink::InputScriptPlayer>();
   bool levelOver = false;
+  double overAt = 0;  // unscaled time at which the level was over
   auto previous = Clock::now();
   for (int64_t frame = 1;; ++frame) {
     if (!display_->PumpEvents(input)) engine_->RequestQuit();
@@ -332,9 +333,12 @@ void App::Loop(const Options& options) {
     if (options.untilGameOver && !levelOver) {
       const QW_LevelServices* services = QW_LevelServices::Instance();
       levelOver = services && services->state == QW_LevelServices::State::GameOver;
+      overAt = engine_->time().unscaledTime();
     }
+    const bool overLongEnough =
+        levelOver && engine_->time().unscaledTime() - overAt >= options.afterGameOver - 1e-9;
     bool last = engine_->quitRequested() || (options.frames && frame >= *options.frames) ||
-                (levelOver && (!script || script->finished()));
+                (overLongEnough && (!script || script->finished()));
     Screenshots(options, frame, last);
     display_->Present();
     if (last) break;

@@ -31,6 +31,7 @@ std::string UsageText() {
   --frames N            stop after N frames
   --until-game-over     stop at the end of the frame in which a level is over (won or lost) and
                         the input script has ended, or after --frames
+  --after-game-over S   with --until-game-over, go on S seconds (0..10) after the level is over
   --fixed-dt S          frame step in seconds, above 0 and at most 1/3 (headless default 1/30)
   --data-dir DIR        where the store, analytics and notifications are kept
   --assets DIR          the assets folder (default: next to the program)
@@ -90,6 +91,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (arg == "--until-game-over") {
       if (!noValue()) return fail("option --until-game-over takes no value");
       o.untilGameOver = true;
+    } else if (arg == "--after-game-over") {
+      double seconds = 0;
+      if (!needValue() || !ParseNumber(value, seconds) || seconds < 0 || seconds > 10)
+        return fail("option --after-game-over needs seconds, 0 to 10");
+      o.afterGameOver = seconds;
     } else if (arg == "--fixed-dt") {
       // The engine takes frames of at most a third of a second; a longer step would be cut.
       const double longest = ink::Time().maximumDeltaTime();

@@ -38,6 +38,8 @@ constexpr unsigned kMaxParallel = 4;
 // Time given to a level after its input ends: game-over delays are up to 3 s.
 constexpr double kTailSeconds = 12;
 constexpr const char* kFixedNow = "2026-12-23T10:00:00";
+// A child plays on this long after its level is over, so a loss just after a win is seen.
+constexpr const char* kAfterGameOverSeconds = "1.1";
 
 std::optional<Json> ParseLine(const std::string& line) {
   Json j = Json::parse(line, nullptr, false);
@@ -154,12 +156,15 @@ LevelRun ReadLevelRun(const fs::path& trace) {
     auto j = ParseLine(line);
     if (!j) continue;
     const std::string kind = TextField(*j, "kind");
+    const auto at = j->find("frame");
+    const long long frame = at != j->end() && at->is_number_integer() ? at->get<long long>() : 0;
     if (kind == "game_over" && !run.ended && FlagField(*j, "accepted")) {
       run.ended = true;
       run.won = FlagField(*j, "isWin");
       run.type = TextField(*j, "type");
-      const auto frame = j->find("frame");
-      run.frame = frame != j->end() && frame->is_number_integer() ? frame->get<long long>() : 0;
+      run.frame = frame;
+    } else if (kind == "game_over" && run.won && !FlagField(*j, "isWin")) {
+      if (run.lossAfterWin < 0) run.lossAfterWin = frame - run.frame;
     } else if (kind == "stroke") {
       run.ink += NumberField(*j, "ink", 0);
     }
@@ -189,6 +194,48 @@ std::vector<std::string> ShiftScript(const std::vector<std::string>& lines, doub
     }
     shifted.push_back(j->dump());
   }
+  return shifted;
+}
+
+std::optional<std::vector<std::string>> ShiftStrokes(const std::vector<std::string>& lines,
+                                                     double dx, double dy) {
+  const double px = dx / kStrokeShiftWorld * kStrokeShiftPixels;
+  const double py = dy / kStrokeShiftWorld * kStrokeShiftPixels;
+  bool moved = false;
+  // A point [x, y], {"screen": [x, y]} or {"world": [x, y(, z)]} moved; other points stay.
+  auto move = [&](Json& point) {
+    Json* xy = &point;
+    double sx = px, sy = py;
+    if (point.is_object()) {
+      if (point.contains("world")) {
+        xy = &point["world"];
+        sx = dx, sy = dy;
+      } else if (point.contains("screen")) {
+        xy = &point["screen"];
+      } else {
+        return;
+      }
+    }
+    if (!xy->is_array() || xy->size() < 2 || !(*xy)[0].is_number() || !(*xy)[1].is_number()) return;
+    (*xy)[0] = (*xy)[0].get<double>() + sx;
+    (*xy)[1] = (*xy)[1].get<double>() + sy;
+    moved = true;
+  };
+  std::vector<std::string> shifted;
+  for (const std::string& line : lines) {
+    auto j = ParseLine(line);
+    if (!j) {
+      shifted.push_back(line);
+      continue;
+    }
+    for (const char* action : {"down", "move", "up"})
+      if (auto it = j->find(action); it != j->end()) move(*it);
+    if (auto drag = j->find("drag"); drag != j->end() && drag->is_object())
+      for (const char* end : {"from", "to"})
+        if (auto it = drag->find(end); it != drag->end()) move(*it);
+    shifted.push_back(j->dump());
+  }
+  if (!moved) return std::nullopt;
   return shifted;
 }
 
@@ -313,6 +360,11 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
     if (DeclaresOrder(solution))
       for (std::vector<std::string>& other : OtherTapOrders(solution, kMaxOtherOrders))
         add("with its taps in another order", false, std::move(other));
+    const double d = kStrokeShiftWorld;
+    if (auto off = ShiftStrokes(solution, d, d))
+      add("with its strokes a few pixels up and right", true, std::move(off));
+    if (auto off = ShiftStrokes(solution, -d, -d))
+      add("with its strokes a few pixels down and left", true, std::move(off));
   }
 
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
@@ -352,6 +404,8 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
                                      "--frames",
                                      std::to_string(job.frames),
                                      "--until-game-over",
+                                     "--after-game-over",
+                                     kAfterGameOverSeconds,
                                      "--trace",
                                      (job.dir / "trace.jsonl").string()};
     if (!job.input.empty()) args.insert(args.end(), {"--input", job.input.string()});
@@ -377,8 +431,13 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
       const Job& job = jobs[next];
       if (!solved) solved = &job.result;
       const bool ok = job.result.ran && job.result.won == job.mustWin;
-      if (ok || !problem.empty()) continue;
-      problem = (job.mustWin ? "not won " : "won ") + job.what + ": " + Describe(job.result);
+      const long long near = job.result.lossAfterWin;
+      const bool byAHair = job.mustWin && ok && near >= 0 && near <= kNearLossFrames;
+      if ((ok && !byAHair) || !problem.empty()) continue;
+      problem = byAHair
+                    ? "won by a hair " + job.what + ": " + Describe(job.result) +
+                          ", and a loss was reported " + std::to_string(near) + " frames later"
+                    : (job.mustWin ? "not won " : "won ") + job.what + ": " + Describe(job.result);
       kept = job.dir.string();
     }
     const bool ended = solved && solved->ended;

@@ -4,11 +4,14 @@
 //   - with its solution, and with the solution 3 and 6 frames later: each must be won;
 //   - with no input, and with the solution without its last action: neither may be won;
 //   - for a solution that declares that its point is the order of its taps ("# verify: order"
-//     as a line of the script), with its taps in every other order: none may be won.
-// A level without a solution fails. One line per level, then "N passed, M failed". The children
-// run side by side, as many as there are processors up to a few; they draw nothing and each
-// stops once its level is over (--until-game-over), so the check's time follows the levels' play
-// time rather than a fixed length.
+//     as a line of the script), with its taps in every other order: none may be won;
+//   - for a solution with strokes, with its strokes a few pixels off, up and right and down and
+//     left: each must be won.
+// A won run fails all the same when a loss was reported within a second of its win (a win by a
+// hair, before the hero is caught). A level without a solution fails. One line per level, then "N
+// passed, M failed". The children run side by side, as many as there are processors up to a few;
+// they draw nothing and each stops once its level is over (--until-game-over) and a second more
+// has passed, so the check's time follows the levels' play time rather than a fixed length.
 
 #include <filesystem>
 #include <iosfwd>
@@ -34,7 +37,17 @@ struct LevelRun {
   std::string type;  // the game-over type, e.g. "Win_Home"
   long long frame = 0;
   double ink = 0;  // ink used by the strokes drawn, in world units
+  // Frames between the accepted win and the nearest loss report (accepted or not) after it; -1
+  // without a win or without such a report.
+  long long lossAfterWin = -1;
 };
+
+// A win with a loss reported this many frames after it or fewer is a win by a hair.
+constexpr long long kNearLossFrames = 30;
+// How far the strokes of a solution are shifted: world units for world points, pixels for
+// screen points (about the same at the default 540 x 960 screen).
+constexpr double kStrokeShiftWorld = 0.05;
+constexpr double kStrokeShiftPixels = 5;
 
 // What the trace of one run says.
 LevelRun ReadLevelRun(const std::filesystem::path& trace);
@@ -43,6 +56,12 @@ LevelRun ReadLevelRun(const std::filesystem::path& trace);
 std::vector<std::string> CutLastStroke(const std::vector<std::string>& lines);
 // The script with every event `seconds` later.
 std::vector<std::string> ShiftScript(const std::vector<std::string>& lines, double seconds);
+// The script with every pointer point of its strokes (down, move, up, drag) moved by (dx, dy)
+// world units, or by (dx, dy) / kStrokeShiftWorld * kStrokeShiftPixels pixels where a point is
+// on the screen; taps and points at named objects or widgets stay. Nullopt when no stroke point
+// moved (the script has nothing to shift).
+std::optional<std::vector<std::string>> ShiftStrokes(const std::vector<std::string>& lines,
+                                                     double dx, double dy);
 // Whether the script declares that the order of its taps matters (kOrderLine).
 bool DeclaresOrder(const std::vector<std::string>& lines);
 // The script with its taps' targets in each other order, each tap keeping its time; at most

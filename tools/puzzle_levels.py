@@ -329,7 +329,7 @@ def level1(L):
     L.wall('Middle Edge', 1.7, -1.2, -0.2)
     L.hero(-1.6, 0.55)
     L.home(-1.3, -3.0)
-    L.tap(1.0, L.pin('Pin1', 0.1, 1.12, length=1.2, angle=90, hint=True))
+    L.tap(1.0, L.pin('Pin1', 0.1, 1.12, length=1.2, angle=90))
 
 
 @level

@@ -25,6 +25,7 @@
 #include "platform/ui/ui_sprite.h"
 #include "shell/resources_loader.h"
 #include "shell/settings.h"
+#include "shell/sounds.h"
 
 namespace inkpaw {
 
@@ -368,6 +369,8 @@ void QW_DrawController::EndCurve() {
   } else {
     TraceStroke();
     if (!CheckEndCurve()) ActivateCollider();
+    if (QW_SoundController* sounds = QW_SoundController::Instance())
+      sounds->Play(sounds->strokeDone, false);
   }
   curCurve.Reset();
   SetPenActive(false);

@@ -15,6 +15,7 @@
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigidbody2d.h"
 #include "shell/settings.h"
+#include "shell/sounds.h"
 
 namespace inkpaw {
 
@@ -45,7 +46,12 @@ void QW_DrawHelper::FirstCurveStartDraw() {
 
 void QW_DrawHelper::StartPhysic() {
   if (QW_DrawController* draw = QW_DrawController::Instance()) draw->DrawSetEnable(false);
-  if (QW_LevelWithDraw* level = curLevel.get()) level->SetEnablePhysics(true);
+  if (QW_LevelWithDraw* level = curLevel.get()) {
+    if (!level->isPhysicEnable)
+      if (QW_SoundController* sounds = QW_SoundController::Instance())
+        sounds->Play(sounds->physicsStart, false);
+    level->SetEnablePhysics(true);
+  }
   if (Timer* t = timer_Start.get()) t->TimerSetActive(false, true);
   if (Timer* t = timer_End.get()) t->TimerSetActive(true, true);
 }

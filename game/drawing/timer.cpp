@@ -17,6 +17,7 @@ void Timer::TimerSetActive(bool active, bool reset) {
 }
 
 void Timer::SetActiveTimerUI(bool active) {
+  if (!active) _shownSecond = -1;
   if (ink::GameObject* ui = timerUI.get()) ui->SetActive(active);
 }
 
@@ -57,15 +58,20 @@ void Timer::UpdateDisplay() {
   if (!ui) return;
   if (curValue <= valueToShowTimerUI) {
     if (!ui->activeSelf()) ui->SetActive(true);
-    if (ink::Label* label = timerLabelUI.get())
-      label->SetText(std::to_string(static_cast<int>(std::trunc(curValue))));
+    const int second = static_cast<int>(std::trunc(curValue));
+    if (ink::Label* label = timerLabelUI.get()) label->SetText(std::to_string(second));
+    if (second != _shownSecond) {
+      _shownSecond = second;
+      onSecondShown.Invoke();
+    }
   } else if (ui->activeSelf()) {
-    ui->SetActive(false);
+    SetActiveTimerUI(false);
   }
 }
 
 INK_REFLECT(Timer) {
   type.Field("onEndTime", &Timer::onEndTime)
+      .Field("onSecondShown", &Timer::onSecondShown)
       .Field("timeType", &Timer::timeType)
       .Field("isActivateOnStart", &Timer::isActivateOnStart)
       .Field("maxTimeValue", &Timer::maxTimeValue)

@@ -30,6 +30,8 @@ class Timer : public ink::Component {
 
  public:
   ink::CallbackList onEndTime;
+  // Invoked each time the display shows another whole second (the first one shown included).
+  ink::CallbackList onSecondShown;
   Timer_TimeType timeType = Timer_TimeType::Scaled;
   bool isActivateOnStart = false;
   float maxTimeValue = 0;
@@ -50,6 +52,8 @@ class Timer : public ink::Component {
  private:
   void EndTime();
   void UpdateDisplay();
+
+  int _shownSecond = -1;  // the whole second on the display; -1 while it is hidden
 };
 
 }  // namespace inkpaw

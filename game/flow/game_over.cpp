@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/ads_manager.h"
+#include "game/flow/game_over_moment.h"
 #include "game/flow/hearts.h"
 #include "game/flow/levels_controller.h"
 #include "game/flow/levels_list.h"
@@ -72,16 +73,22 @@ void QW_GameOver::GameOver(bool win, GameOverType reported, float delay) {
       heartTaken = hearts->countHearts() < before;
     }
     for (const auto& part : heartLostUI) SetActiveIf(part, heartTaken);
+    if (QW_GameOverMoment* m = moment.get()) m->Play(false, reported);
     _endRoutine = StartCoroutine(Lose_Cor(delay));
     return;
   }
   if (reported == GameOverType::Win_Skip) {
     // A skipped level counts as passed, but earns no window, no reward and no completion mark.
     if (QW_LevelsController* lc = main->levelsController.get()) lc->LevelCompleted();
-    main->SetState(State::LoadLevel);
+    // The skip comes after its video: the next level is built once the video has closed.
+    ink::Ref<QW_MainController> controller(main);
+    main->AfterAdCloses([controller] {
+      if (QW_MainController* c = controller.get()) c->SetState(State::LoadLevel);
+    });
     return;
   }
   MarkCompletedWithoutSkip();
+  if (QW_GameOverMoment* m = moment.get()) m->Play(true, reported);
   _endRoutine = StartCoroutine(Win_Cor(delay));
 }
 
@@ -170,15 +177,30 @@ void QW_GameOver::NextLevel() {
   }
 }
 
+// The reward and the next level come once an ad covering the game (the interstitial asked for
+// here, or the video of the multiplied reward) has closed, so the player sees them.
 void QW_GameOver::BtnResume() {
   AdsManager::ShowInterstitial(false);
-  GiveReward(1);
-  NextLevel();
+  ContinueAfterAd(1);
 }
 
 void QW_GameOver::RewardAfterAds() {
-  GiveReward(rewardAdsMultiplier);
-  NextLevel();
+  ContinueAfterAd(rewardAdsMultiplier);
+}
+
+void QW_GameOver::ContinueAfterAd(int multiplier) {
+  QW_MainController* main = Controller();
+  if (!main) {
+    ink::Log::Error("mc == null");
+    return;
+  }
+  ink::Ref<QW_GameOver> self(this);
+  main->AfterAdCloses([self, multiplier] {
+    if (QW_GameOver* over = self.get()) {
+      over->GiveReward(multiplier);
+      over->NextLevel();
+    }
+  });
 }
 
 void QW_GameOver::BtnReset() {
@@ -219,6 +241,7 @@ INK_REFLECT(QW_GameOver) {
       .Field("rewardLabel", &QW_GameOver::rewardLabel)
       .Field("rewardLabel_2", &QW_GameOver::rewardLabel_2)
       .Field("heartLostUI", &QW_GameOver::heartLostUI)
+      .Field("moment", &QW_GameOver::moment)
       .Field("rewardAdsMultiplier", &QW_GameOver::rewardAdsMultiplier)
       .Field("curReward", &QW_GameOver::curReward)
       .Field("isWin", &QW_GameOver::isWin)

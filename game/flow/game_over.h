@@ -24,6 +24,7 @@ class Tweener;
 
 namespace inkpaw {
 
+class QW_GameOverMoment;
 class QW_MainController;
 
 class QW_GameOver : public ink::Component {
@@ -45,6 +46,8 @@ class QW_GameOver : public ink::Component {
   // Parts of the lose window that tell of a heart taken (the "-1"); shown only when the loss took
   // one, so a loss at no hearts left shows none.
   std::vector<ink::Ref<ink::GameObject>> heartLostUI;
+  // Fills the delay before the window: the win's confetti and punch, the loss's puff and shake.
+  ink::Ref<QW_GameOverMoment> moment;
   int rewardAdsMultiplier = 4;
   int curReward = 0;  // the reward of the last win
   bool isWin = false;
@@ -75,6 +78,8 @@ class QW_GameOver : public ink::Component {
   void MarkCompletedWithoutSkip();
   std::string CompletedKey(int number) const;
   void SaveWonLevel(int number);
+  // GiveReward(multiplier) and NextLevel, once no full-screen ad covers the game.
+  void ContinueAfterAd(int multiplier);
   ink::Routine Win_Cor(float delay);
   ink::Routine Lose_Cor(float delay);
 

@@ -24,6 +24,7 @@
 #include "platform/ui/label.h"
 #include "shell/localization.h"
 #include "shell/resources_loader.h"
+#include "shell/sounds.h"
 
 namespace inkpaw {
 namespace {
@@ -105,6 +106,8 @@ void QW_LevelsController::LoadLevel() {
   if (QW_DrawHelper* draw = main->drawHelper.get())
     draw->Init(dynamic_cast<QW_LevelWithDraw*>(level.get()));
   main->SetState(State::Game);
+  if (QW_SoundController* sounds = QW_SoundController::Instance())
+    sounds->Play(sounds->levelStart, false);
 }
 
 // Only on the first load: a level placed in the scene while authoring is taken as the current

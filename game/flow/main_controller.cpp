@@ -10,6 +10,7 @@
 #include "game/drawing/draw_helper.h"
 #include "game/flow/game_over.h"
 #include "game/flow/hearts.h"
+#include "game/flow/hint_hand.h"
 #include "game/flow/levels_controller.h"
 #include "game/flow/levels_list.h"
 #include "game/flow/modes.h"
@@ -20,6 +21,7 @@
 #include "platform/data/reflect.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
+#include "platform/services/ad_service.h"
 #include "platform/services/device.h"
 #include "platform/ui/ui_system.h"
 #include "shell/reward_animation.h"
@@ -112,7 +114,30 @@ void QW_MainController::ResetLevel() {
   SetState(State::LoadLevel);
 }
 
+bool QW_MainController::isAdCovering() const {
+  const ink::AdMediationService* ads = engine().GetSystem<ink::AdMediationService>();
+  return ads && ads->isShowingFullScreen();
+}
+
+void QW_MainController::AfterAdCloses(std::function<void()> then) {
+  if (!isAdCovering()) {
+    then();
+    return;
+  }
+  engine().trace().Write("waits_for_ad", {});
+  StartCoroutine(AfterAdCloses_Cor(std::move(then)));
+}
+
+ink::Routine QW_MainController::AfterAdCloses_Cor(std::function<void()> then) {
+  co_await ink::WaitUntil([this] { return !isAdCovering(); });
+  then();
+}
+
 void QW_MainController::AddMoney(int value) {
+  if (isAdCovering()) {
+    AfterAdCloses([this, value] { AddMoney(value); });
+    return;
+  }
   if (SimpleAnimationAdder* flyIn = simpleAnimationAdder.get())
     flyIn->PlayAnimation_RewardMoney(value);
   if (RewardedVideoController* coins = RewardedVideoController::Instance()) {
@@ -148,6 +173,18 @@ void QW_MainController::FillRewardActions() {
       hearts->AddHearts(1);
     else
       ink::Log::Error("heartsController == null");
+  };
+  // The ghost comes once the video that earned it has closed, so the player sees it drawn.
+  actions.showHint = [self] {
+    QW_MainController* main = self.get();
+    if (!main || !main->hintHand) {
+      ink::Log::Error("hintHand == null");
+      return;
+    }
+    main->AfterAdCloses([self] {
+      QW_MainController* c = self.get();
+      if (QW_HintHand* hand = c ? c->hintHand.get() : nullptr) hand->ShowGhost();
+    });
   };
   actions.multiplyMoney = [self] {
     if (QW_GameOver* over = self ? self->gameOver.get() : nullptr)
@@ -216,6 +253,7 @@ INK_REFLECT(QW_MainController) {
       .Field("listOfLevels", &QW_MainController::listOfLevels)
       .Field("simpleAnimationAdder", &QW_MainController::simpleAnimationAdder)
       .Field("drawHelper", &QW_MainController::drawHelper)
+      .Field("hintHand", &QW_MainController::hintHand)
       .Field("modes", &QW_MainController::modes)
       .Field("targetFPS", &QW_MainController::targetFPS)
       .Field("startWindow", &QW_MainController::startWindow)

@@ -6,12 +6,14 @@
 // of reward actions the economy's bonuses run.
 // QW_Camera fits the perspective cameras' field of view to the screen's aspect ratio.
 
+#include <functional>
 #include <vector>
 
 #include "game/level/level_services.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
+#include "platform/core/routine.h"
 
 namespace ink {
 class Camera;
@@ -23,6 +25,7 @@ class QW_Camera;
 class QW_DrawHelper;
 class QW_GameOver;
 class QW_HeartsController;
+class QW_HintHand;
 class QW_LevelsController;
 class QW_ListOfLevels;
 class QW_Modes;
@@ -50,6 +53,7 @@ class QW_MainController : public QW_LevelServices {
   ink::Ref<QW_ListOfLevels> listOfLevels;  // its listWindow is a state window
   ink::Ref<SimpleAnimationAdder> simpleAnimationAdder;
   ink::Ref<QW_DrawHelper> drawHelper;
+  ink::Ref<QW_HintHand> hintHand;  // the onboarding hand and the hint bonus's ghost
   ink::Ref<QW_Modes> modes;
   int targetFPS = 30;
   ink::Ref<ink::GameObject> startWindow;
@@ -71,8 +75,14 @@ class QW_MainController : public QW_LevelServices {
   void SetStateByNumber(int number);
   // Rebuilds the current level from scratch.
   void ResetLevel();
-  // Pays `value` coins: the fly-in, the coins 0.9 s later, a coin sound and a short vibration.
+  // Pays `value` coins: the fly-in, the coins 0.9 s later, a coin sound and a short vibration;
+  // while a full-screen ad covers the game, all of it once the ad has closed.
   void AddMoney(int value);
+  // A full-screen ad (an interstitial or a video) covers the game now.
+  bool isAdCovering() const;
+  // Runs `then` now, or once the full-screen ad covering the game has closed, so the player sees
+  // what it does (a fly-in, the next level).
+  void AfterAdCloses(std::function<void()> then);
   // The shop's switch: the Shop state, or back to the start menu.
   void SetShopState(bool open) override;
   bool isShopState() const override { return state == State::Shop; }
@@ -88,6 +98,7 @@ class QW_MainController : public QW_LevelServices {
   void DevelopmentKeys();
   void UpdateTouch();
   void StopLevelClock();
+  ink::Routine AfterAdCloses_Cor(std::function<void()> then);
 };
 
 // Fits the field of view of the main camera, and of the cameras that share it, to the screen.

@@ -312,9 +312,11 @@ TEST_F(AudioPlayerTest, TheShippedClipsAreAllThere) {
   Open(nullptr, INK_SOURCE_DIR "/assets/resources");
   AudioPlayer& player = MakePlayer();
   const char* effects[] = {
-      "takeKey",  "openChest",    "bombExplosion", "dogAttack",  "fireGun", "lavaDeath", "death",
-      "no",       "gameover_win", "gameover_lose", "pin",        "lift",    "teleport",  "trube",
-      "roulette", "plusMoney1",   "plusMoney2",    "plusMoney3", "click",   "knock"};
+      "takeKey",  "openChest", "bombExplosion", "dogAttack",     "fireGun",    "lavaDeath",
+      "death",    "no",        "gameover_win",  "gameover_lose", "pin",        "lift",
+      "teleport", "trube",     "roulette",      "plusMoney1",    "plusMoney2", "plusMoney3",
+      "click",    "knock",     "levelStart",    "countdownTick", "strokeDone", "physicsStart",
+      "coinLand"};
   for (const char* name : effects) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(player.sounds.count(name));
@@ -332,7 +334,7 @@ TEST_F(AudioPlayerTest, TheShippedClipsAreAllThere) {
     ASSERT_TRUE(player.sounds.count(name));
     const ink::AudioClip& clip = *player.sounds.at(name);
     clip.Decode();
-    EXPECT_NEAR(clip.length(), 16.0f, 0.5f);
+    EXPECT_GT(clip.length(), 120.0f);  // long enough not to be heard looping
     // The loop point joins smoothly: the last sample leads into the first.
     EXPECT_LT(std::fabs(clip.data.back() - clip.data.front()), 0.02f);
   }

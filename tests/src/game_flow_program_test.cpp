@@ -91,12 +91,14 @@ TEST_F(GameFlowProgramTest, EachModeButtonBuildsItsLevelAndBackReturnsToTheStart
 
 TEST_F(GameFlowProgramTest, PuzzleLevelOneIsWonByTappingItsPinAndItsWinPaysCoins) {
   // The start menu's first mode builds Puzzle level 1; a tap on the pin's handle frees the hero,
-  // which walks home; the win window's Continue pays 50 coins and builds level 2.
-  ASSERT_EQ(Play({Tap(0.5, std::string(kStartMenu) + "Puzzle Mode/Start"),
-                  R"({"t":1.5,"tap":{"object":"Level1/Pin1/Bar/Handle"}})",
-                  Tap(14.0, "UI Root/Win Window/Card/Continue")},
-                 500, "puzzle"),
-            0);
+  // which walks home; the win window's Continue pays 50 coins and builds level 2 once its
+  // interstitial is closed.
+  ASSERT_EQ(
+      Play({Tap(0.5, std::string(kStartMenu) + "Puzzle Mode/Start"),
+            R"({"t":1.5,"tap":{"object":"Level1/Pin1/Bar/Handle"}})",
+            Tap(14.0, "UI Root/Win Window/Card/Continue"), Tap(17.5, "Ad Overlay/Card/Close")},
+           600, "puzzle"),
+      0);
   bool won = false;
   int coins = -1;
   std::vector<std::string> built;

@@ -81,9 +81,12 @@ class KillProgramTest : public ProgramTest {
     for (const std::string& line : script) out << line << "\n";
     out << R"({"t":)" << end + 12 << R"(,"tap":{"widget":"UI Root/Win Window/Card/Continue"}})"
         << "\n";
+    // The continue's interstitial closes after its countdown; the coins come after it.
+    out << R"({"t":)" << end + 15.5 << R"(,"tap":{"widget":"Ad Overlay/Card/Close"}})"
+        << "\n";
     return {"--headless",
             "--frames",
-            std::to_string(std::lround((end + 14) * 30)),
+            std::to_string(std::lround((end + 17.5) * 30)),
             "--level",
             kLevel,
             "--input",

@@ -15,13 +15,14 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string* error =
 }
 
 TEST(Options, ReadsEveryOption) {
-  auto o = Parse({"--headless", "--frames", "30", "--until-game-over", "--fixed-dt=0.02",
-                  "--data-dir", "/tmp/d", "--now", "2026-12-23T10:00:00", "--scene", "Game",
-                  "--trace", "t.jsonl", "--set", "ads.key=abc"});
+  auto o = Parse({"--headless", "--frames", "30", "--until-game-over", "--after-game-over", "1.5",
+                  "--fixed-dt=0.02", "--data-dir", "/tmp/d", "--now", "2026-12-23T10:00:00",
+                  "--scene", "Game", "--trace", "t.jsonl", "--set", "ads.key=abc"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->frames, 30);
   EXPECT_TRUE(o->untilGameOver);
+  EXPECT_DOUBLE_EQ(o->afterGameOver, 1.5);
   EXPECT_DOUBLE_EQ(*o->fixedDt, 0.02);
   EXPECT_EQ(o->dataDir, "/tmp/d");
   ASSERT_TRUE(o->now);
@@ -52,6 +53,7 @@ TEST(Options, WrongOptionsGiveOneClearLine) {
       {{"--set", "novalue"}, "option --set needs KEY=VALUE"},
       {{"--headless=yes"}, "option --headless takes no value"},
       {{"--until-game-over=1"}, "option --until-game-over takes no value"},
+      {{"--after-game-over", "11"}, "option --after-game-over needs seconds, 0 to 10"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -58,7 +58,9 @@ TEST_F(ProgramTest, ARunIsReadFromItsFirstAcceptedGameOverAndItsStrokes) {
   EXPECT_EQ(run.type, "Win_Home");
   EXPECT_EQ(run.frame, 40);
   EXPECT_DOUBLE_EQ(run.ink, 1.75);
+  EXPECT_EQ(run.lossAfterWin, 1) << "the loss reported a frame after the win";
   EXPECT_FALSE(ReadLevelRun(dir_ / "none.jsonl").ended);
+  EXPECT_EQ(ReadLevelRun(dir_ / "none.jsonl").lossAfterWin, -1);
 }
 
 TEST_F(ProgramTest, ShippedLevelsAreFoundInModeAndNumberOrder) {
@@ -104,6 +106,33 @@ TEST(VerifyLevelsTest, ASolutionIsShiftedInTimeAndItsTapsReordered) {
   EXPECT_EQ(Json::parse(orders.back()[1])["tap"]["object"], "Level3/C");  // C B A comes last
   EXPECT_EQ(OtherTapOrders(solution, 2).size(), 2u);
   EXPECT_TRUE(OtherTapOrders({solution[1], solution[1]}, 10).empty()) << "the same tap twice";
+}
+
+TEST(VerifyLevelsTest, StrokesAreShiftedAFewPixelsAndTapsStay) {
+  const std::vector<std::string> solution = {
+      "# a stroke at world points, one at screen points, a drag, and taps",
+      R"({"t":0.5,"down":{"world":[1.0,-2.0]}})",
+      R"({"t":0.6,"move":{"world":[1.5,-2.0,0]}})",
+      R"({"t":0.7,"up":[100,200]})",
+      R"({"t":1.0,"drag":{"from":{"screen":[10,10]},"to":[90,10]}})",
+      R"({"t":2.0,"tap":{"object":"Level3/Pin/Bar/Handle"}})",
+      R"({"t":2.5,"tap":[50,50]})",
+      R"({"t":3.0,"down":{"widget":"UI Root/Start"}})",
+  };
+  const auto off = ShiftStrokes(solution, kStrokeShiftWorld, -kStrokeShiftWorld);
+  ASSERT_TRUE(off);
+  ASSERT_EQ(off->size(), solution.size());
+  EXPECT_EQ((*off)[0], solution[0]);
+  auto at = [&](size_t line) { return Json::parse((*off)[line]); };
+  EXPECT_DOUBLE_EQ(at(1)["down"]["world"][0].get<double>(), 1.0 + kStrokeShiftWorld);
+  EXPECT_DOUBLE_EQ(at(1)["down"]["world"][1].get<double>(), -2.0 - kStrokeShiftWorld);
+  EXPECT_EQ(at(2)["move"]["world"][2], 0) << "depth stays";
+  EXPECT_DOUBLE_EQ(at(3)["up"][0].get<double>(), 100 + kStrokeShiftPixels);
+  EXPECT_DOUBLE_EQ(at(4)["drag"]["from"]["screen"][1].get<double>(), 10 - kStrokeShiftPixels);
+  EXPECT_DOUBLE_EQ(at(4)["drag"]["to"][0].get<double>(), 90 + kStrokeShiftPixels);
+  for (size_t line : {5u, 6u, 7u}) EXPECT_EQ(at(line), Json::parse(solution[line])) << line;
+  // A solution of taps has no stroke to shift.
+  EXPECT_FALSE(ShiftStrokes({solution[5], solution[6]}, kStrokeShiftWorld, kStrokeShiftWorld));
 }
 
 // The whole check on a copy of the shipped assets with two levels: one with its solution, one

@@ -1,6 +1,7 @@
-// Writes the game's sound clips: short effects, coin chimes, a button click and two calm music
-// tracks that loop seamlessly. 16-bit mono WAV at 22050 Hz into assets/resources/Sounds (or the
-// folder given as the only argument). The output is the same on every run.
+// Writes the game's sound clips: short effects, the cues of play, coin chimes, a button click and
+// two calm music tracks of over two minutes that loop seamlessly. 16-bit mono WAV at 22050 Hz into
+// assets/resources/Sounds (or the folder given as the only argument). The output is the same on
+// every run.
 //
 // Every effect starts and ends at silence (short fades), and every clip is scaled to a peak
 // below full scale, so nothing clicks or clips. Music is mixed into a circular buffer: a note
@@ -606,83 +607,254 @@ Buffer Knock() {
   return b;
 }
 
+// ---- cues of play -------------------------------------------------------------------------------
+
+// A level begins: a quick rising arpeggio over a soft swell.
+Buffer LevelStart() {
+  Buffer b = Silence(0.9);
+  const int notes[] = {67, 72, 76, 79};  // G4 C5 E5 G5
+  for (int i = 0; i < 4; ++i) AddTone(b, 0.07 * i, Bell(NoteHz(notes[i]), 0.45, 0.3));
+  AddTone(b, 0.05,
+          Tone{.hz = NoteHz(60),
+               .length = 0.8,
+               .gain = 0.12,
+               .attack = 0.15,
+               .decay = 1.5,
+               .release = 0.3,
+               .partials = kSoft});
+  return b;
+}
+
+// One second of a countdown: a dry wooden tick, lower and shorter than a button's click.
+Buffer CountdownTick() {
+  Buffer b = Silence(0.12);
+  AddTone(b, 0,
+          Tone{.hz = 880,
+               .hzEnd = 820,
+               .length = 0.09,
+               .gain = 0.5,
+               .attack = 0.001,
+               .decay = 45,
+               .release = 0.02,
+               .partials = kPipe});
+  AddNoise(b, 0,
+           NoiseBurst{.length = 0.02,
+                      .gain = 0.25,
+                      .attack = 0.001,
+                      .decay = 120,
+                      .release = 0.008,
+                      .cutoff = 5000,
+                      .highPass = true,
+                      .seed = 307});
+  return b;
+}
+
+// A stroke is finished: the chalk lifts off the board with a small upward pop.
+Buffer StrokeDone() {
+  Buffer b = Silence(0.25);
+  AddTone(b, 0,
+          Tone{.hz = 520,
+               .hzEnd = 820,
+               .length = 0.14,
+               .gain = 0.4,
+               .attack = 0.002,
+               .decay = 16,
+               .release = 0.03,
+               .partials = kSoft});
+  AddNoise(b, 0,
+           NoiseBurst{.length = 0.06,
+                      .gain = 0.18,
+                      .attack = 0.001,
+                      .decay = 50,
+                      .release = 0.02,
+                      .cutoff = 3000,
+                      .seed = 311});
+  return b;
+}
+
+// The level comes to life: a whoosh that opens up, and a bright chord on top of it.
+Buffer PhysicsStart() {
+  Buffer b = Silence(0.9);
+  AddNoise(b, 0,
+           NoiseBurst{.length = 0.45,
+                      .gain = 0.35,
+                      .attack = 0.12,
+                      .decay = 3,
+                      .release = 0.12,
+                      .cutoff = 500,
+                      .cutoffEnd = 4200,
+                      .seed = 313});
+  for (int note : {72, 79, 84}) AddTone(b, 0.28, Bell(NoteHz(note), 0.55, 0.22));
+  return b;
+}
+
+// A coin lands on its counter; the game raises the pitch of each coin of one fly-in.
+Buffer CoinLand() {
+  Buffer b = Silence(0.3);
+  AddTone(b, 0, Bell(NoteHz(93), 0.22, 0.4));      // A6
+  AddTone(b, 0.035, Bell(NoteHz(100), 0.2, 0.2));  // E7
+  return b;
+}
+
 // ---- music ------------------------------------------------------------------------------------
+//
+// A song is a form of sections over two chord progressions: an intro of pads, A and B sections
+// with a melody of their own, and a breakdown of pads and slow arpeggios. Every bar's melody is
+// composed from its chord by a seeded walk, and an A that comes back is varied, so the track
+// runs for minutes before anything repeats, and its end rings into its beginning.
 
 struct Song {
   double bpm;
-  int bars;                              // of four beats; bars * 4 beats fill the loop
-  std::vector<std::vector<int>> chords;  // one per bar
-  std::vector<int> melody;               // eighth notes, 0 for a rest, repeated over the loop
+  std::vector<std::vector<int>> chordsA;  // one per bar, repeated over a section
+  std::vector<std::vector<int>> chordsB;
+  std::string form;  // one letter a section: I intro, A, B, C breakdown
+  int sectionBars;
   std::vector<Partial> lead;
+  uint32_t seed;
 };
+
+// The rhythms a bar's melody can take: eighth notes that sound (1) or rest (0).
+const int kRhythms[][8] = {{1, 0, 1, 1, 1, 0, 1, 0}, {1, 1, 1, 0, 1, 0, 0, 0},
+                           {1, 0, 0, 1, 1, 0, 1, 1}, {1, 0, 1, 0, 1, 0, 1, 0},
+                           {0, 1, 1, 1, 0, 0, 1, 0}, {1, 0, 0, 0, 1, 1, 1, 0}};
+
+// The notes of a C major scale from `low` up to `high` (midi numbers).
+std::vector<int> Scale(int low, int high) {
+  static const bool kInScale[12] = {1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1};
+  std::vector<int> notes;
+  for (int n = low; n <= high; ++n)
+    if (kInScale[((n % 12) + 12) % 12]) notes.push_back(n);
+  return notes;
+}
+
+// Eight eighths of melody over `chord`: steps along the scale, landing on chord tones on the
+// strong beats, from the seed alone.
+std::vector<int> BarMelody(const std::vector<int>& chord, uint32_t seed) {
+  Noise noise(seed * 2654435761u + 17);
+  auto pick = [&](int n) { return static_cast<int>((noise.Next() * 0.5 + 0.5) * n * 0.999); };
+  const std::vector<int> scale = Scale(69, 88);
+  const int* rhythm = kRhythms[pick(6)];
+  auto isChordTone = [&](int note) {
+    for (int c : chord)
+      if ((note - c) % 12 == 0) return true;
+    return false;
+  };
+  int at = 3 + pick(static_cast<int>(scale.size()) - 6);
+  std::vector<int> bar(8, 0);
+  for (int i = 0; i < 8; ++i) {
+    if (!rhythm[i]) continue;
+    const int step = pick(5) - 2;  // -2..2 scale steps
+    at = std::clamp(at + step, 0, static_cast<int>(scale.size()) - 1);
+    if (i % 4 == 0)  // strong beats land on the chord
+      while (!isChordTone(scale[static_cast<size_t>(at)]) && at > 0) --at;
+    bar[static_cast<size_t>(i)] = scale[static_cast<size_t>(at)];
+  }
+  return bar;
+}
 
 Buffer Music(const Song& song) {
   const double beat = 60.0 / song.bpm;
-  Buffer b = Silence(song.bars * 4 * beat);
-  for (int bar = 0; bar < song.bars; ++bar) {
-    const std::vector<int>& chord = song.chords[static_cast<size_t>(bar) % song.chords.size()];
-    const double start = bar * 4 * beat;
-    // A soft pad that swells over the bar and rings into the next one.
-    for (int note : chord)
-      AddTone(b, start,
-              Tone{.hz = NoteHz(note),
-                   .length = 4.6 * beat,
-                   .gain = 0.07,
-                   .attack = 0.8 * beat,
-                   .decay = 0.25,
-                   .release = 1.2 * beat,
-                   .vibratoHz = 4,
-                   .vibratoDepth = 0.003,
-                   .partials = kSoft},
-              true);
-    // The bass on the first and third beats.
-    for (int half = 0; half < 2; ++half)
-      AddTone(b, start + half * 2 * beat,
-              Tone{.hz = NoteHz(chord[0] - 12),
-                   .length = 1.9 * beat,
-                   .gain = 0.16,
-                   .attack = 0.02,
-                   .decay = 1.2,
-                   .release = 0.3 * beat,
-                   .partials = kSoft},
-              true);
-  }
-  const int eighths = song.bars * 8;
-  for (int i = 0; i < eighths; ++i) {
-    const int note = song.melody[static_cast<size_t>(i) % song.melody.size()];
-    if (!note) continue;
-    AddTone(b, i * beat / 2,
-            Tone{.hz = NoteHz(note),
-                 .length = 1.5 * beat,
-                 .gain = 0.13,
-                 .attack = 0.004,
-                 .decay = 3.2,
-                 .release = 0.2 * beat,
-                 .partials = song.lead},
-            true);
+  const double barLength = 4 * beat;
+  const int bars = static_cast<int>(song.form.size()) * song.sectionBars;
+  Buffer b = Silence(bars * barLength);
+  int timesA = 0;
+  for (size_t section = 0; section < song.form.size(); ++section) {
+    const char kind = song.form[section];
+    const auto& chords = kind == 'B' ? song.chordsB : song.chordsA;
+    if (kind == 'A') ++timesA;
+    for (int i = 0; i < song.sectionBars; ++i) {
+      const int bar = static_cast<int>(section) * song.sectionBars + i;
+      const std::vector<int>& chord = chords[static_cast<size_t>(i) % chords.size()];
+      const double start = bar * barLength;
+      // A soft pad that swells over the bar and rings into the next one.
+      for (int note : chord)
+        AddTone(b, start,
+                Tone{.hz = NoteHz(note),
+                     .length = 4.6 * beat,
+                     .gain = kind == 'C' || kind == 'I' ? 0.09 : 0.07,
+                     .attack = 0.8 * beat,
+                     .decay = 0.25,
+                     .release = 1.2 * beat,
+                     .vibratoHz = 4,
+                     .vibratoDepth = 0.003,
+                     .partials = kSoft},
+                true);
+      // The bass on the first and third beats.
+      for (int half = 0; half < 2; ++half)
+        AddTone(b, start + half * 2 * beat,
+                Tone{.hz = NoteHz(chord[0] - 12),
+                     .length = 1.9 * beat,
+                     .gain = kind == 'C' ? 0.1 : 0.16,
+                     .attack = 0.02,
+                     .decay = 1.2,
+                     .release = 0.3 * beat,
+                     .partials = kSoft},
+                true);
+      if (kind == 'I') continue;
+      if (kind == 'C') {
+        // The breakdown: the chord climbs in slow quarter notes.
+        for (int q = 0; q < 4; ++q)
+          AddTone(b, start + q * beat,
+                  Bell(NoteHz(chord[static_cast<size_t>(q) % chord.size()] + 12 * (1 + q / 3)),
+                       1.2 * beat, 0.1),
+                  true);
+        continue;
+      }
+      // A shaker on the off-beats.
+      for (int e = 1; e < 8; e += 2)
+        AddNoise(b, start + e * beat / 2,
+                 NoiseBurst{.length = 0.06,
+                            .gain = 0.05,
+                            .attack = 0.004,
+                            .decay = 60,
+                            .release = 0.02,
+                            .cutoff = 6000,
+                            .highPass = true,
+                            .seed = static_cast<uint32_t>(bar * 8 + e + 1)});
+      // The melody: the same for every A (and every B), but a returning A varies every other
+      // bar.
+      uint32_t seed = song.seed + static_cast<uint32_t>(kind) * 101 + static_cast<uint32_t>(i);
+      if (kind == 'A' && timesA > 1 && i % 2 == 1) seed += 7919u * static_cast<uint32_t>(timesA);
+      const std::vector<int> melody = BarMelody(chord, seed);
+      for (int e = 0; e < 8; ++e) {
+        const int note = melody[static_cast<size_t>(e)];
+        if (!note) continue;
+        AddTone(b, start + e * beat / 2,
+                Tone{.hz = NoteHz(note),
+                     .length = 1.5 * beat,
+                     .gain = 0.13,
+                     .attack = 0.004,
+                     .decay = 3.2,
+                     .release = 0.2 * beat,
+                     .partials = song.lead},
+                true);
+      }
+    }
   }
   return b;
 }
 
 Buffer Music1() {
-  // 120 beats a minute, eight bars: 16 s. C - Am - F - G, twice.
-  Song song{120,
-            8,
+  // 100 beats a minute, 15 sections of 4 bars: 2 min 24 s. C - Am - F - G, and F - G - Em - Am.
+  Song song{100,
             {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}},
-            {72, 0, 76, 79, 76, 0, 74, 72, 69, 0, 72, 76, 74, 0, 72, 0,
-             69, 0, 72, 77, 76, 0, 74, 72, 71, 0, 74, 79, 74, 0, 0,  0},
-            kMarimba};
+            {{53, 57, 60}, {55, 59, 62}, {52, 55, 59}, {57, 60, 64}},
+            "IAAABBAACCAABBA",
+            4,
+            kMarimba,
+            11};
   return Music(song);
 }
 
 Buffer Music2() {
-  // 90 beats a minute, six bars: 16 s. Am - F - C - G - Dm - E.
-  Song song{90,
-            6,
-            {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}, {50, 53, 57}, {52, 56, 59}},
-            {81, 0, 76, 0, 72, 76, 0, 0, 77, 0, 72, 0, 69, 72, 0, 0, 79, 0, 76, 0, 72, 76, 0, 0,
-             74, 0, 71, 0, 67, 71, 0, 0, 77, 0, 74, 0, 69, 74, 0, 0, 76, 0, 71, 0, 68, 71, 0, 0},
-            kBell};
+  // 84 beats a minute, 12 sections of 4 bars: 2 min 17 s. Am - F - C - G, and Dm - E - F - E.
+  Song song{84,
+            {{57, 60, 64}, {53, 57, 60}, {48, 52, 55}, {55, 59, 62}},
+            {{50, 53, 57}, {52, 56, 59}, {53, 57, 60}, {52, 56, 59}},
+            "IAABBACCAABA",
+            4,
+            kBell,
+            23};
   return Music(song);
 }
 
@@ -770,6 +942,11 @@ int main(int argc, char** argv) {
       {"plusMoney3", [] { return PlusMoney(2); }, false},
       {"click", Click, false},
       {"knock", Knock, false},
+      {"levelStart", LevelStart, false},
+      {"countdownTick", CountdownTick, false},
+      {"strokeDone", StrokeDone, false},
+      {"physicsStart", PhysicsStart, false},
+      {"coinLand", CoinLand, false},
       {"mel", Mel, true},  // a loop: no fades at its ends
       {"music1", Music1, true},
       {"music2", Music2, true},

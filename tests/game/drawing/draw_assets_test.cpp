@@ -129,11 +129,15 @@ TEST_F(DrawAssetsTest, TheShippedTemplatesDrawASolidChalkStrokeThatLandsOnTheGro
   ASSERT_EQ(curve->GetComponentsInChildren<ink::BoxCollider2D>(true).size(), 13u)
       << "twelve moves, and the release where the finger left";
   const auto ribbons = curve->GetComponentsInChildren<ink::RibbonRenderer>(true);
-  ASSERT_EQ(ribbons.size(), 2u) << "the chalk's body and its grain";
+  ASSERT_EQ(ribbons.size(), 3u) << "the chalk's dark outline, its body and its grain";
   for (const ink::RibbonRenderer* ribbon : ribbons) {
     EXPECT_TRUE(ribbon->sprite);
     EXPECT_EQ(ribbon->pieces().size(), 13u);
   }
+  // The outline lies under the chalk, wider than it, and dark against the sky.
+  EXPECT_LT(ribbons[0]->sortingOrder, ribbons[1]->sortingOrder);
+  EXPECT_GT(ribbons[0]->width, ribbons[1]->width);
+  EXPECT_LT(ribbons[0]->materialColor().r, 0.3f);
   EXPECT_NE(draw->percentLabel->text, "100%");
 
   helper->StartPhysic();

@@ -14,6 +14,7 @@
 
 #include "economy/rewarded_video_controller.h"
 #include "game/flow/game_over.h"
+#include "game/flow/game_over_moment.h"
 #include "game/flow/hearts.h"
 #include "game/flow/levels_controller.h"
 #include "game/flow/levels_list.h"
@@ -23,6 +24,7 @@
 #include "platform/core/log.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
+#include "platform/render/camera.h"
 #include "platform/services/local_ad_network.h"
 #include "platform/ui/label.h"
 #include "shell/settings.h"
@@ -72,6 +74,13 @@ class GameOverSceneTest : public GameTest {
     if (const char* dir = std::getenv("INK_SHOT_DIR"))
       display->SaveScreenshot(std::filesystem::path(dir) / name);
   }
+  // Closes the full-screen ad a continue may have brought, once its countdown lets it close.
+  void CloseAd() {
+    if (!mc->isAdCovering()) return;
+    Seconds(3.2);
+    TapWidget("Ad Overlay/Card/Close");
+    ASSERT_FALSE(mc->isAdCovering());
+  }
   void PlayPuzzleLevel() {
     TapWidget("UI Root/Start Window/Puzzle Mode/Start");
     ASSERT_EQ(mc->state, State::Game);
@@ -103,6 +112,7 @@ TEST_F(GameOverSceneTest, ContinuingAfterAModesLastLevelOpensItsLevelsList) {
   mc->gameOver->GameOver(true, GameOverType::Win_Home, 3);
   Seconds(3.7);
   TapWidget(std::string(kWin) + "/Card/Continue");
+  CloseAd();
   EXPECT_EQ(mc->state, State::LevelsList);
   EXPECT_TRUE(Active("UI Root/Levels List"));
   EXPECT_EQ(mc->level(), nullptr);
@@ -129,11 +139,52 @@ TEST_F(GameOverSceneTest, AWinShowsItsWindowAndContinuePaysFiftyForTheNextLevel)
   Shot("win_window.png");
 
   TapWidget(std::string(kWin) + "/Card/Continue");
+  // The first continue brings an interstitial: the coins and the next level wait for its close.
+  ASSERT_TRUE(mc->isAdCovering());
+  Seconds(1.5);
+  EXPECT_EQ(RewardedVideoController::Instance()->currency, 0);
+  EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, "Levels/Puzzle/Level1");
+  CloseAd();
   EXPECT_FALSE(Active(kWin));
   EXPECT_EQ(mc->state, State::Game);
   EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, "Levels/Puzzle/Level2");
   Seconds(1.5);
   EXPECT_EQ(RewardedVideoController::Instance()->currency, 50);
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// The delay before a window is a moment: confetti, hearts and a push of the camera at a win, a
+// puff and a shake at a loss; the camera is back at rest when the window shows.
+TEST_F(GameOverSceneTest, TheEndOfALevelPlaysItsMomentAndLeavesTheCameraAtRest) {
+  ink::Camera* camera = mc->camera->mainCam.get();
+  ASSERT_NE(camera, nullptr);
+  const float fov = camera->fieldOfView;
+  const ink::Vector3 rest = camera->transform().position();
+  struct Case {
+    bool win;
+    GameOverType type;
+    float delay;
+    const char* effect;
+  };
+  for (const Case& c : {Case{true, GameOverType::Win_Home, 3, "WinConfetti"},
+                        Case{false, GameOverType::Lose_Death, 2, "LosePuff"}}) {
+    SCOPED_TRACE(c.effect);
+    if (mc->state != State::Game) PlayPuzzleLevel();
+    const std::string level = mc->level()->gameObject().name();
+    mc->gameOver->GameOver(c.win, c.type, c.delay);
+    Seconds(0.15);
+    EXPECT_TRUE(mc->gameOver->moment->isPlaying());
+    EXPECT_TRUE(Active(level + "/" + c.effect));
+    const bool moved = camera->fieldOfView != fov || camera->transform().position() != rest;
+    EXPECT_TRUE(moved) << "the camera did not punch or shake";
+    Seconds(c.delay + 0.7);
+    ASSERT_TRUE(Active(c.win ? kWin : kLose));
+    EXPECT_FALSE(mc->gameOver->moment->isPlaying());
+    EXPECT_FLOAT_EQ(camera->fieldOfView, fov);
+    EXPECT_EQ(camera->transform().position(), rest);
+    TapWidget(std::string(c.win ? kWin : kLose) + (c.win ? "/Card/Continue" : "/Card/Retry"));
+    CloseAd();
+  }
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

@@ -135,6 +135,10 @@ class OutcomeTest : public GameTest {
     Frame(20);  // the window's tweens
     Shot(std::string(ink::EnumName(type)) + "_window.png");
     gameOver->BtnResume();
+    if (mc->isAdCovering()) {  // the continue's interstitial: the coins wait for its close
+      Frame(static_cast<int>(3.2 / kStep));
+      TapWidget("Ad Overlay/Card/Close");
+    }
     Frame(static_cast<int>(1.0 / kStep) + 30);  // the fly-in, then the counter
     EXPECT_EQ(RewardedVideoController::Instance()->currency, coinsBefore + 50);
   }
