@@ -159,11 +159,11 @@ def spout(side):
     return {'name': 'Spout%d' % side, 'active': False, 'position': [dx * 0.5, dy * 0.5, -0.02],
             'rotation': [0, 0, [0, -90, 180, 90][side]],
             'components': [{'type': 'ParticleSystem', 'duration': 1, 'looping': True,
-                            'playOnAwake': True, 'startLifetime': [0.35, 0.6],
-                            'startSpeed': [1.2, 2.0], 'startSize': [0.07, 0.13],
+                            'playOnAwake': True, 'startLifetime': [0.4, 0.7],
+                            'startSpeed': [1.4, 2.2], 'startSize': [0.1, 0.18],
                             'startColor': WATER + 'FF', 'endTint': '#FFFFFF40', 'endSize': 0.05,
-                            'gravityModifier': 0.6, 'rateOverTime': 30, 'shape': 'Cone',
-                            'angle': 18, 'radius': 0.12, 'maxParticles': 40,
+                            'gravityModifier': 0.6, 'rateOverTime': 45, 'shape': 'Cone',
+                            'angle': 18, 'radius': 0.12, 'maxParticles': 60,
                             'simulateInWorldSpace': True, 'castShadows': False,
                             'sortingOrder': 6}]}
 
@@ -257,12 +257,13 @@ def tank_template(kind):
         bars = [box((0.12, h), '#FF8FA3', radius=0.04, outline=OUT)]
         for y in (0.25, 0.55):
             bars.append(box((0.18, 0.06), '#C9506A', (0, y - h / 2), radius=0.03, shadow=False))
-        children.append({'name': 'Gate', 'position': [-w / 2, h / 2, 0], 'components': [
+        # It sinks into the ground, behind it.
+        children.append({'name': 'Gate', 'position': [-w / 2, h / 2, 0.05], 'components': [
             {'type': 'BoxCollider2D', 'size': [0.12, h]},
             {'type': 'ShapeRenderer', 'sortingOrder': 3, 'shapes': bars},
             {'type': 'TweenPosition', 'enabled': False, 'duration': 0.5,
              'ignoreTimeScale': False, 'method': 'EaseInOut',
-             'from': [-w / 2, h / 2, 0], 'to': [-w / 2, h / 2 + h + 0.1, 0]}]})
+             'from': [-w / 2, h / 2, 0.05], 'to': [-w / 2, -h / 2 - 0.05, 0.05]}]})
         end.update({'wallCollider': 'Gate', 'openTweens': ['Gate']})
     node = {'name': 'Tank' + kind, 'components': [end], 'children': children}
     return node
@@ -314,6 +315,9 @@ def write_pieces():
 
 # ---- the boards ------------------------------------------------------------------------------
 
+GLYPHS = {'I': '│─│─', 'L': '└┘┐┌', 'T': '├┴┤┬', 'X': '┼┼┼┼', 'C': '╵╴╷╶'}
+
+
 class Cell:
     def __init__(self, word, x, y):
         self.kind = word[0]
@@ -334,12 +338,28 @@ class Cell:
         return bool(HOLES[self.kind][(d + side) % 4])
 
 
+def word_of(token):
+    """A cell drawn as its solved glyph ('┐', '*│' frozen, '┐2' two taps away) as a word."""
+    if token == '.' or token[0].isalpha():
+        return token
+    frozen = token.startswith('*')
+    token = token.lstrip('*')
+    glyph, taps = token[0], token[1:]
+    for kind, glyphs in GLYPHS.items():
+        if glyph in glyphs:
+            word = '%s%d' % (kind, glyphs.index(glyph))
+            break
+    else:
+        raise SystemExit('unknown pipe %r' % token)
+    return word + ('+' + taps if taps else '') + ('*' if frozen else '')
+
+
 class Board:
     def __init__(self, number, rows, starts, dog, girl, hint=None, mirror=False, taps=None):
         self.number = number
         self.name = 'Level%d' % number
         self.rows = len(rows)
-        words = [r.split() for r in rows]
+        words = [[word_of(t) for t in r.split()] for r in rows]
         self.cols = len(words[0])
         self.cells = {}
         for r, row in enumerate(words):
@@ -419,6 +439,24 @@ class Board:
             raise SystemExit('%s: the solution does not reach the dog' % self.name)
         return taps
 
+    def traps(self):
+        """How many single taps, from the start or after any tap of the solution, would let the
+        water reach the girl cat."""
+        directions = {c.name: c.direction for c in self.cells.values()}
+        girl = self.cells[(self.girl, 0)].name
+        count = 0
+        for tap in [None] + self.solution():
+            if tap:
+                directions[tap.name] = (directions[tap.name] - 1) % 4
+            for cell in self.cells.values():
+                if cell.frozen:
+                    continue
+                trial = dict(directions)
+                trial[cell.name] = (trial[cell.name] - 1) % 4
+                if girl in self.flow(trial):
+                    count += 1
+        return count
+
     # ---- the level's data ---------------------------------------------------------------------
     def layout(self):
         self.cell = min(1.0, 4.4 / max(self.cols, self.rows))
@@ -497,7 +535,7 @@ class Board:
             starts.append(name)
         # The characters' strip: the dog's tank, the substitute hero at its button and the hero,
         # the girl cat's cage; mirrored, the hero walks to the left.
-        dog_x, hero_x, button_x, cage_x = -1.85 * m, -0.95 * m, -0.45 * m, 1.68 * m
+        dog_x, button_x, hero_x, cage_x = -1.85 * m, -1.05 * m, -0.55 * m, 1.68 * m
         cage_w = 1.3
         ends = []
         lanes = {'Dog': self.bottom - 0.18, 'GirlCat': self.bottom - 0.34}
@@ -508,8 +546,8 @@ class Board:
             # The outlet in the tank's own frame: down from the board, along, into the tank.
             pts = [(x - tx, self.bottom - GROUND_TOP), (x - tx, lane - GROUND_TOP),
                    (0, lane - GROUND_TOP), (0, top - GROUND_TOP - 0.1)]
-            if abs(x - tx) < 0.01:
-                pts = [pts[0], pts[3]]
+            if abs(x - tx) < 0.2:
+                pts = [pts[0], (x - tx, pts[3][1])]
             o = {':QW_PipeStuff_End.endType': kind,
                  ':QW_PipeStuff_End.pipe': refs[self.cells[(col, 0)].name],
                  ':QW_PipeStuff_End.level': '.',
@@ -519,9 +557,9 @@ class Board:
             if kind == 'GirlCat' and self.mirror:
                 # The gate faces the hero: on the cage's right side, the wall on its left.
                 gx = cage_w / 2
-                o['Gate:position'] = [gx, 0.425, 0]
-                o['Gate:TweenPosition.from'] = [gx, 0.425, 0]
-                o['Gate:TweenPosition.to'] = [gx, 0.425 + 0.95, 0]
+                o['Gate:position'] = [gx, 0.425, 0.05]
+                o['Gate:TweenPosition.from'] = [gx, 0.425, 0.05]
+                o['Gate:TweenPosition.to'] = [gx, -0.475, 0.05]
                 o['WallRight:position'] = [-gx, 0.425, 0]
             name = 'Tank' + kind
             children.append({'template': 'Pieces/Pipes/' + name, 'name': name,
@@ -536,7 +574,7 @@ class Board:
                          'position': r4([button_x, GROUND_TOP, 0])})
         fake = {'template': 'Pieces/Pipes/HeroAtButton', 'name': 'HeroAtButton',
                 'position': r4([hero_x, GROUND_TOP + 0.05, 0])}
-        if self.mirror:
+        if not self.mirror:  # it faces its button
             fake['rotation'] = [0, 180, 0]
         children.append(fake)
         children.append({'template': 'Characters/Player', 'name': 'Hero', 'active': False,
@@ -575,13 +613,216 @@ def level1():
                      'I0*  .     I0*'], starts=[0], dog=0, girl=2, hint='P0_1')
 
 
+def draw(board, solved):
+    """The board as text, top row first: `solved` shows the pipes as the solution leaves them."""
+    lines = []
+    for y in range(board.rows - 1, -1, -1):
+        row = ''
+        for x in range(board.cols):
+            cell = board.cells.get((x, y))
+            if not cell:
+                row += ' .'
+                continue
+            d = cell.solved if solved else cell.direction
+            row += (' ' if not cell.frozen else '*') + GLYPHS[cell.kind][d % 4]
+        lines.append(row)
+    return lines
+
+
+@level
+def level2():
+    # A corner two taps away, and the water's way turns twice.
+    return Board(2, ['*│  ┌   ╴',
+                     ' └2 ─1  ┐1',
+                     '*│  ─  *│'], starts=[0], dog=2, girl=0, mirror=True)
+
+
+@level
+def level3():
+    # The tee turns through a side that pours down to the girl cat: turn the corner below it
+    # away first.
+    return Board(3, ['.   .   *│  .',
+                     '┌1  ─1  ┴2  .',
+                     '│1  .   ┌1  ┐',
+                     '*│  .   .  *│'], starts=[2], dog=0, girl=3,
+                 taps=['P2_1', 'P2_2', 'P0_2', 'P1_2', 'P0_1'])
+
+
+@level
+def level4():
+    # A cross sends the water every way at once: close its way to the girl cat before opening
+    # the pipe above it.
+    return Board(4, ['.   *│  .   .',
+                     '.   │1  .   .',
+                     '┌1  ┼   │1  ┐',
+                     '*│  ╵   .  *│'], starts=[1], dog=0, girl=3,
+                 taps=['P2_1', 'P0_1', 'P1_2'])
+
+
+def laid_out(number, cols, rows, start, dog, girl, seed, length, tap_range=(6, 10), traps=1,
+             tees=0.25, mirror=False, extra_starts=()):
+    """A board laid out from `seed`: a winding way of `length` cells from the start's column at
+    the top to the dog's column at the bottom, the other cells filled with pipes that lead
+    nowhere or to the girl cat, the way's pipes turned away from it. The first seed from `seed`
+    on whose board the check passes and at least `traps` single taps along the solution would
+    drown the girl cat is taken."""
+    import random
+    if (length - 1 - abs(start - dog) - (rows - 1)) % 2:
+        raise SystemExit('Level%d: no way of %d cells joins those columns' % (number, length))
+    for attempt in range(5000):
+        rnd = random.Random(seed * 7919 + attempt)
+        path = walk(rnd, cols, rows, (start, rows - 1), (dog, 0), length)
+        if not path:
+            continue
+        grid = {}
+        for i, (x, y) in enumerate(path):
+            came = 0 if i == 0 else side_towards(path[i], path[i - 1])
+            goes = 2 if i == len(path) - 1 else side_towards(path[i], path[i + 1])
+            grid[(x, y)] = piece_for({came, goes}, rnd, tees if 0 < i < len(path) - 1 else 0)
+        for x in range(cols):
+            for y in range(rows):
+                if (x, y) not in grid:
+                    grid[(x, y)] = rnd.choice('IILLLLTC')
+        words = {}
+        for (x, y), kind in grid.items():
+            if isinstance(kind, tuple):
+                kind, d = kind
+                on_path = True
+            else:
+                d = rnd.randrange(4)
+                on_path = False
+            words[(x, y)] = (kind, d, on_path)
+        # The girl cat's column ends in a frozen pipe open downwards; the ends and starts too.
+        words[(girl, 0)] = ('I', 0, False)
+        for c in extra_starts:
+            words[(c, rows - 1)] = (rnd.choice('IT'), 0, False)
+        rows_text = []
+        for y in range(rows - 1, -1, -1):
+            row = []
+            for x in range(cols):
+                kind, d, on_path = words[(x, y)]
+                fixed = (y == rows - 1 and x in (start,) + tuple(extra_starts)) or (
+                    y == 0 and x in (dog, girl))
+                taps = 0
+                if on_path and not fixed and kind != 'X':
+                    taps = rnd.choice([0, 1, 1, 2, 3] if kind != 'I' else [0, 1, 1])
+                word = '%s%d' % (kind, d) + ('+%d' % taps if taps else '') + ('*' if fixed else '')
+                row.append(word)
+            rows_text.append(' '.join(row))
+        try:
+            board = Board(number, rows_text, starts=[start] + list(extra_starts), dog=dog,
+                          girl=girl, mirror=mirror)
+            board.check()
+        except SystemExit:
+            continue
+        if tap_range[0] <= len(board.solution()) <= tap_range[1] and board.traps() >= traps:
+            return board
+    raise SystemExit('Level%d: no board from seed %d' % (number, seed))
+
+
+def side_towards(a, b):
+    return SIDES.index((b[0] - a[0], b[1] - a[1]))
+
+
+def piece_for(sides, rnd, tees):
+    """The piece and direction whose open sides are `sides` (two of them); sometimes a tee with
+    one side more."""
+    for kind in ('I', 'L'):
+        for d in range(4):
+            if {i for i in range(4) if HOLES[kind][(d + i) % 4]} == sides:
+                if kind == 'L' and rnd.random() < tees:
+                    for d2 in range(4):
+                        opened = {i for i in range(4) if HOLES['T'][(d2 + i) % 4]}
+                        if sides < opened and rnd.random() < 0.5:
+                            return ('T', d2)
+                return (kind, d)
+    raise ValueError(sides)
+
+
+def walk(rnd, cols, rows, first, last, length):
+    """A path of exactly `length` cells from `first` to `last` that never crosses itself."""
+    path = [first]
+    seen = {first}
+    budget = [20000]  # steps of the search before this seed gives up
+
+    def step():
+        budget[0] -= 1
+        if budget[0] < 0:
+            return False
+        if len(path) == length:
+            return path[-1] == last
+        x, y = path[-1]
+        remaining = length - len(path)
+        if abs(x - last[0]) + abs(y - last[1]) > remaining:
+            return False
+        moves = list(SIDES)
+        rnd.shuffle(moves)
+        for dx, dy in moves:
+            n = (x + dx, y + dy)
+            if 0 <= n[0] < cols and 0 <= n[1] < rows and n not in seen:
+                path.append(n)
+                seen.add(n)
+                if step():
+                    return True
+                path.pop()
+                seen.discard(n)
+        return False
+    return list(path) if step() else None
+
+
+@level
+def level5():
+    # A long way down the board and back.
+    return laid_out(5, 5, 5, start=4, dog=0, girl=4, seed=5, length=13, tap_range=(7, 9), traps=2)
+
+
+@level
+def level6():
+    # The girl cat sits right under the water: take it the long way round to the dog.
+    return laid_out(6, 5, 5, start=0, dog=4, girl=0, seed=6, length=11, tap_range=(7, 10),
+                    traps=3, mirror=True)
+
+
+@level
+def level7():
+    # Two taps of water: the second one runs towards the girl cat.
+    return laid_out(7, 5, 5, start=1, dog=0, girl=4, seed=7, length=12, tap_range=(7, 10),
+                    traps=3, extra_starts=(3,))
+
+
+@level
+def level8():
+    # The first six by six board.
+    return laid_out(8, 6, 6, start=2, dog=0, girl=5, seed=8, length=16, tap_range=(8, 11),
+                    traps=3)
+
+
+@level
+def level9():
+    # Down the right edge, where the dog waits; the girl cat far on the left.
+    return laid_out(9, 6, 6, start=5, dog=5, girl=1, seed=9, length=18, tap_range=(9, 12),
+                    traps=4, mirror=True)
+
+
+@level
+def level10():
+    # Two taps of water and a long way: every tee is a way to the girl cat.
+    return laid_out(10, 6, 6, start=3, dog=0, girl=4, seed=10, length=19, tap_range=(10, 14),
+                    traps=4, tees=0.4, extra_starts=(5,))
+
+
 def main(argv):
+    show = '--show' in argv
+    argv = [a for a in argv if a != '--show']
     write_pieces()
     numbers = [int(a) for a in argv] or sorted(LEVELS)
     for n in numbers:
         board = LEVELS[n]()
         taps = board.write()
         print('wrote %s: %dx%d, %d taps' % (board.name, board.cols, board.rows, taps))
+        if show:
+            for a, b in zip(draw(board, False), draw(board, True)):
+                print('   %s      %s' % (a, b))
 
 
 if __name__ == '__main__':

@@ -83,7 +83,11 @@ void QW_Pipe::SetDirection(int _direction) {
   if (isFreezeDirection) return;
   direction = Wrap4(_direction);
   TurnModel(false);
-  if (QW_LevelWithPipes* board = level.get()) board->OnPipeTap();
+  if (QW_LevelWithPipes* board = level.get()) {
+    // The water shown enters once the piece has turned.
+    const ink::TweenRotation* tween = tweenRot.get();
+    board->OnPipeTap(tween ? tween->duration : 0.0f);
+  }
 }
 
 void QW_Pipe::TurnModel(bool isInstant) {
@@ -117,7 +121,8 @@ void QW_Pipe::SetISHaveStuff(bool _isHave) {
   isHaveStuff = false;
   isNeedUpdateParticles = true;
   _fillPending = false;
-  ShowMaterial(false);
+  // Shown after this frame's updates: a board recomputed within one tap keeps showing the
+  // pipes that stay full.
 }
 
 void QW_Pipe::Fill(int shownDepth) {
@@ -129,7 +134,8 @@ void QW_Pipe::Fill(int shownDepth) {
   if (!_shownFull) {
     ++shownDepth;
     _fillPending = true;
-    _fillAt = engine().time().time() + fillStep * static_cast<float>(shownDepth - 1);
+    const float turning = level ? level->fillShowDelay() : 0.0f;
+    _fillAt = engine().time().time() + turning + fillStep * static_cast<float>(shownDepth - 1);
   }
   for (int side = 0; side < kSides; ++side) {
     if (!IsOpenTowards(side)) continue;
@@ -145,6 +151,7 @@ void QW_Pipe::Fill(int shownDepth) {
 
 void QW_Pipe::ShowMaterial(bool full) {
   _shownFull = full;
+  _materialSet = true;
   QW_LevelWithPipes* board = level.get();
   ink::Renderer* shown = renderer.get();
   if (board && shown)
@@ -152,7 +159,10 @@ void QW_Pipe::ShowMaterial(bool full) {
 }
 
 void QW_Pipe::LateUpdate() {
-  if (_fillPending && engine().time().time() + 1e-6 >= _fillAt) {
+  if (!isHaveStuff && (_shownFull || !_materialSet)) {
+    ShowMaterial(false);
+    isNeedUpdateParticles = true;
+  } else if (_fillPending && engine().time().time() + 1e-6 >= _fillAt) {
     _fillPending = false;
     ShowMaterial(true);
     isNeedUpdateParticles = true;
@@ -354,7 +364,8 @@ void QW_LevelWithPipes::PlaySound(bool isConnect) {
     source->Play();
 }
 
-void QW_LevelWithPipes::OnPipeTap() {
+void QW_LevelWithPipes::OnPipeTap(float turning) {
+  _fillShowDelay = std::max(0.0f, turning);
   PlaySound(false);
   QW_ButtonRotatePipe* button = buttonRotatePipe.get();
   if (button && !button->isTweenActive()) {
@@ -362,6 +373,7 @@ void QW_LevelWithPipes::OnPipeTap() {
     button->PlayTween();
   }
   UpdatePipes();
+  _fillShowDelay = 0;
 }
 
 void QW_LevelWithPipes::OnConnect(QW_PipeStuff_End& stuffEnd) {
@@ -394,7 +406,7 @@ INK_REFLECT(QW_LevelWithPipes) {
       .Field("pipeStuffStarts", &QW_LevelWithPipes::pipeStuffStarts)
       .Field("pipeStuffEnds", &QW_LevelWithPipes::pipeStuffEnds);
   type.Method("UpdatePipes", &QW_LevelWithPipes::UpdatePipes)
-      .Method("OnPipeTap", &QW_LevelWithPipes::OnPipeTap);
+      .Method("OnPipeTap", &QW_LevelWithPipes::OnPipeTapNow);
 }
 
 }  // namespace inkpaw

@@ -73,7 +73,7 @@ class QW_Pipe : public ink::Component {
   std::vector<ink::Ref<ink::GameObject>> particles;  // the spout of each board side
   ink::Ref<ink::GameObject> tutorialObj;             // optional hint
   std::string tutorialPrefsKey;                      // store key of the hint; int 1: seen
-  float fillStep = 0.06f;  // seconds the shown water takes from one pipe to the next
+  float fillStep = 0.045f;  // seconds the shown water takes from one pipe to the next
 
   // Whether the piece's open sides include the one facing board side `side`.
   bool IsOpenTowards(int side) const;
@@ -101,6 +101,7 @@ class QW_Pipe : public ink::Component {
   std::string Where() const;
 
   bool _shownFull = false;
+  bool _materialSet = false;  // the renderer was given the board's material once
   bool _fillPending = false;
   double _fillAt = 0;  // engine time at which the pending fill shows
 };
@@ -199,8 +200,12 @@ class QW_LevelWithPipes : public QW_Level {
 
   // Recomputes the whole flow: every pipe emptied, the starts' pipes filled, the ends checked.
   void UpdatePipes();
-  // A pipe was turned: the sound, the substitute's press, the flow.
-  void OnPipeTap();
+  // A pipe was turned: the sound, the substitute's press, the flow. The water newly shown waits
+  // `turning` seconds for the piece to finish its turn.
+  void OnPipeTap(float turning);
+  void OnPipeTapNow() { OnPipeTap(0); }
+  // Seconds before newly filled pipes start showing their water.
+  float fillShowDelay() const { return _fillShowDelay; }
   // The flow reached `stuffEnd`.
   void OnConnect(QW_PipeStuff_End& stuffEnd);
   // The ends whose pipe the flow fills now.
@@ -212,6 +217,8 @@ class QW_LevelWithPipes : public QW_Level {
  private:
   void PlaySound(bool isConnect);
   std::string Where() const;
+
+  float _fillShowDelay = 0;
 };
 
 }  // namespace inkpaw
