@@ -171,6 +171,9 @@ LevelRun ReadLevelRun(const fs::path& trace) {
       run.frame = frame != j->end() && frame->is_number_integer() ? frame->get<long long>() : 0;
     } else if (kind == "stroke") {
       run.ink += NumberField(*j, "ink", 0);
+    } else if (kind == "authoring_error" && run.authoringError.empty()) {
+      run.authoringError = TextField(*j, "error");
+      if (run.authoringError.empty()) run.authoringError = "(no text)";
     }
   }
   return run;
@@ -370,6 +373,11 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
     for (; next < jobs.size() && jobs[next].level == i; ++next) {
       const Job& job = jobs[next];
       if (!solved) solved = &job.result;
+      if (problem.empty() && !job.result.authoringError.empty()) {
+        problem = "an authoring error " + job.what + ": " + job.result.authoringError;
+        kept = job.dir.string();
+        continue;
+      }
       const bool ok = job.result.ran && job.result.won == job.mustWin;
       if (ok || !problem.empty()) continue;
       problem = (job.mustWin ? "not won " : "won ") + job.what + ": " + Describe(job.result);

@@ -5,7 +5,9 @@
 //   - with no input, and with the solution without its last action: neither may be won;
 //   - for a solution that declares that its point is the order of its taps ("# verify: order"
 //     as a line of the script), with its taps in every other order: none may be won.
-// A level without a solution fails. One line per level, then "N passed, M failed".
+// A level without a solution fails, and so does a level that reports an authoring error when it
+// is played (a trace record of kind "authoring_error", such as a pipe board whose water reaches
+// an end before any tap). One line per level, then "N passed, M failed".
 
 #include <filesystem>
 #include <iosfwd>
@@ -31,6 +33,9 @@ struct LevelRun {
   std::string type;  // the game-over type, e.g. "Win_Home"
   long long frame = 0;
   double ink = 0;  // ink used by the strokes drawn, in world units
+  // The first authoring error the level reported (e.g. a pipe board decided at load); empty
+  // when none.
+  std::string authoringError;
 };
 
 // What the trace of one run says.
