@@ -459,8 +459,9 @@ class Board:
 
     # ---- the level's data ---------------------------------------------------------------------
     def layout(self):
-        self.cell = min(1.0, 4.4 / max(self.cols, self.rows))
-        self.centre_y = 0.45
+        # The board and its sources stay below the top bar, its outlets above the tanks.
+        self.cell = min(1.0, 4.1 / max(self.cols, self.rows))
+        self.centre_y = 0.15
         self.top = self.centre_y + self.rows * self.cell / 2
         self.bottom = self.centre_y - self.rows * self.cell / 2
 
@@ -515,8 +516,13 @@ class Board:
                 o[':QW_Pipe.tutorialObj'] = 'Board/%s/Hint' % cell.name
                 o[':QW_Pipe.tutorialPrefsKey'] = 'QW_Pipe_tutorial_Pipes%d_%s' % (self.number,
                                                                                   cell.name)
+                # The hand's fingertip taps the pipe's centre.
                 node['children+'] = [{'template': 'Pieces/Hints/Hand', 'name': 'Hint',
-                                      'position': [0.22, -0.42, -0.08]}]
+                                      'position': [0.12, 0.3, -0.08], 'components+': [
+                                          {'type': 'TweenPosition', 'from': [0.12, 0.34, -0.08],
+                                           'to': [0.12, 0.22, -0.08], 'duration': 0.45,
+                                           'style': 'PingPong', 'method': 'EaseInOut',
+                                           'ignoreTimeScale': False}]}]
             board['children'].append(node)
             refs[cell.name] = 'Board/' + cell.name
             if not cell.frozen and not (TARGET_X[0] <= x <= TARGET_X[1]
