@@ -202,9 +202,9 @@ def source_template():
             box((TUBE_W * 0.8 + 2 * OUTW, 0.3), OUT, (0, 0.12)),
             box((TUBE_W * 0.8, 0.3), TUBE, (0, 0.12), shadow=False),
             box((WATER_W * 0.8, 0.3), WATER, (0, 0.12), shadow=False),
-            box((0.78, 0.34), WATER, (0, 0.38), radius=0.12, outline=OUT),
-            box((0.6, 0.07), WATER_LIGHT, (0, 0.47), radius=0.035, shadow=False),
-            box((0.16, 0.16), '#FFD166', (0.28, 0.56), radius=0.05, outline=OUT),
+            box((0.78, 0.3), WATER, (0, 0.35), radius=0.12, outline=OUT),
+            box((0.6, 0.06), WATER_LIGHT, (0, 0.43), radius=0.03, shadow=False),
+            box((0.14, 0.14), '#FFD166', (0.28, 0.5), radius=0.05, outline=OUT),
         ]}]}
 
 

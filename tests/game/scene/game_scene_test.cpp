@@ -221,7 +221,7 @@ class LevelViewTest : public GameSceneTest, public ::testing::WithParamInterface
 TEST_P(LevelViewTest, EveryLevelLoadsAndItsPiecesStayInView) {
   QW_Modes* modes = mc->modes.get();
   ASSERT_NE(modes, nullptr);
-  ASSERT_EQ(modes->modes.size(), 2u);
+  ASSERT_EQ(modes->modes.size(), 3u);
   for (const ink::Ref<QW_Mode>& mode : modes->modes) {
     ASSERT_TRUE(mode);
     for (int n = 1; n <= mode->countLevels; ++n) {
