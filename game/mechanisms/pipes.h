@@ -73,7 +73,7 @@ class QW_Pipe : public ink::Component {
   std::vector<ink::Ref<ink::GameObject>> particles;  // the spout of each board side
   ink::Ref<ink::GameObject> tutorialObj;             // optional hint
   std::string tutorialPrefsKey;                      // store key of the hint; int 1: seen
-  float fillStep = 0.045f;  // seconds the shown water takes from one pipe to the next
+  float fillStep = 0.03f;  // seconds the shown water takes from one pipe to the next
 
   // Whether the piece's open sides include the one facing board side `side`.
   bool IsOpenTowards(int side) const;
