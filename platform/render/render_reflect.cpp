@@ -9,6 +9,7 @@
 #include "platform/data/reflect.h"
 #include "platform/data/resources.h"
 #include "platform/render/render_codecs.h"
+#include "platform/render/ribbon_renderer.h"
 #include "platform/render/sprite_renderer.h"
 
 namespace ink {
@@ -366,6 +367,11 @@ INK_REFLECT(SpriteRenderer) {
   type.Field("color", &SpriteRenderer::color);
   type.Field("flipX", &SpriteRenderer::flipX);
   type.Field("flipY", &SpriteRenderer::flipY);
+}
+
+INK_REFLECT(RibbonRenderer) {
+  type.Field("sprite", &RibbonRenderer::sprite);
+  type.Field("width", &RibbonRenderer::width);
 }
 
 INK_REFLECT(ShapeRenderer) {
