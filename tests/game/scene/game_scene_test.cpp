@@ -78,9 +78,14 @@ TEST_F(GameSceneTest, LoadsCleanAndShowsTheStartMenu) {
   EXPECT_TRUE(Active("Start Menu Cat"));
   EXPECT_TRUE(Active("UI Root/Start And Game Window"));
   EXPECT_FALSE(Active("UI Root/Game Window"));
-  for (auto [group, total] : {std::pair{"Puzzle Mode", "0/16"}, std::pair{"Draw Mode", "0/10"}}) {
-    const std::string start = std::string("UI Root/Start Window/") + group + "/Start";
-    EXPECT_EQ(Text(start + "/Level Chip/Level"), "1 level") << group;
+  // Each mode's button counts the mode's levels as the scene gives them.
+  ASSERT_EQ(mc->modes->modes.size(), 3u);
+  const char* groups[] = {"Puzzle Mode", "Draw Mode", "Pipes Mode"};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string group = groups[i];
+    const std::string total = "0/" + std::to_string(mc->modes->modes[i]->countLevels);
+    const std::string start = "UI Root/Start Window/" + group + "/Start";
+    EXPECT_EQ(Text(start + "/Level Chip/Level"), "Level 1") << group;
     EXPECT_EQ(Text(start + "/Done Chip/Completed"), total) << group;
   }
 }
@@ -91,8 +96,9 @@ TEST_F(GameSceneTest, ModeButtonsStartTheirModeAndBackReturnsToTheMenu) {
     int modeIndex;
     const char* levelPath;
   };
-  for (const Case& c : {Case{"Puzzle Mode", 0, "Levels/Puzzle/Level1"},
-                        Case{"Draw Mode", 1, "Levels/Draw/Level1"}}) {
+  for (const Case& c :
+       {Case{"Puzzle Mode", 0, "Levels/Puzzle/Level1"}, Case{"Draw Mode", 1, "Levels/Draw/Level1"},
+        Case{"Pipes Mode", 2, "Levels/Pipes/Level1"}}) {
     SCOPED_TRACE(c.group);
     TapWidget(std::string("UI Root/Start Window/") + c.group + "/Start");
     ASSERT_EQ(mc->state, State::Game);
@@ -101,7 +107,7 @@ TEST_F(GameSceneTest, ModeButtonsStartTheirModeAndBackReturnsToTheMenu) {
     EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, c.levelPath);
     EXPECT_TRUE(Active("UI Root/Game Window"));
     EXPECT_FALSE(Active("Start Menu Cat"));
-    EXPECT_EQ(Text("UI Root/Game Window/Top Bar/Level Plate/Level Label"), "level 1");
+    EXPECT_EQ(Text("UI Root/Game Window/Top Bar/Level Plate/Level Label"), "Level 1");
     EXPECT_TRUE(Active("UI Root/Game Window/Top Bar/Skip"));  // level 1 of 2 can be skipped
 
     TapWidget("UI Root/Game Window/Top Bar/Back");
