@@ -167,6 +167,9 @@ LevelRun ReadLevelRun(const fs::path& trace) {
       if (run.lossAfterWin < 0) run.lossAfterWin = frame - run.frame;
     } else if (kind == "stroke") {
       run.ink += NumberField(*j, "ink", 0);
+    } else if (kind == "authoring_error" && run.authoringError.empty()) {
+      run.authoringError = TextField(*j, "error");
+      if (run.authoringError.empty()) run.authoringError = "(no text)";
     }
   }
   return run;
@@ -430,6 +433,11 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
     for (; next < jobs.size() && jobs[next].level == i; ++next) {
       const Job& job = jobs[next];
       if (!solved) solved = &job.result;
+      if (problem.empty() && !job.result.authoringError.empty()) {
+        problem = "an authoring error " + job.what + ": " + job.result.authoringError;
+        kept = job.dir.string();
+        continue;
+      }
       const bool ok = job.result.ran && job.result.won == job.mustWin;
       const long long near = job.result.lossAfterWin;
       const bool byAHair = job.mustWin && ok && near >= 0 && near <= kNearLossFrames;
