@@ -68,6 +68,12 @@ bool WriteChalk(const fs::path& dir) {
   return Save(grain, dir / "ChalkGrain.png") && ok;
 }
 
+bool WriteBelt(const fs::path& dir) {
+  artgen::Canvas canvas(64, 32);
+  artgen::DrawBelt(canvas);
+  return Save(canvas, dir / "Pieces" / "Belt.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +84,7 @@ int main(int argc, char** argv) {
   const fs::path dir =
       argc == 2 ? fs::path(argv[1]) : fs::path(INK_SOURCE_DIR) / "assets/resources/Textures";
   // The chalk lives beside the stroke templates, in Drawing/ next to Textures/.
-  const bool ok =
-      WriteBackgrounds(dir) && WriteToggles(dir) && WriteChalk(dir.parent_path() / "Drawing");
+  const bool ok = WriteBackgrounds(dir) && WriteToggles(dir) && WriteBelt(dir) &&
+                  WriteChalk(dir.parent_path() / "Drawing");
   return ok ? 0 : 1;
 }
