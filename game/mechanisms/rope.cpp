@@ -40,11 +40,6 @@ void Release(ink::Rigidbody2D& body) {
   body.bodyType = ink::RigidbodyType2D::Dynamic;
   body.SetVelocity({0, 0});
 }
-
-// Where what a rope lets go of belongs: the level built now, else the scene root.
-ink::GameObject* LevelObject() {
-  return QW_LevelServices::LevelRoot();
-}
 }  // namespace
 
 std::string QW_Rope::Where() const {
@@ -123,9 +118,9 @@ void QW_Rope::Touch(ink::Vector3 globalPos) {
   _transparentRopeMat->name = "Aasdasda";
 
   _nearestCutRope = NearestLink(globalPos);
-  // Cut-off links must stay in the level, so they go with it when it is removed.
+  // Cut-off links stay in the level, so they go with it when it is removed.
   ink::GameObject* after = ropesParentAfterCut.get();
-  if (!after) after = LevelObject();
+  if (!after) after = QW_LevelServices::LevelRoot();
   for (size_t i = static_cast<size_t>(_nearestCutRope); i < ropes.size(); ++i) {
     ink::GameObject* link = ropes[i].get();
     if (!link) continue;
@@ -188,7 +183,7 @@ void QW_RopeWithAnvil::Touch(ink::Vector3 globalPos) {
   QW_SolidItem* anvil = item.get();
   if (wasCut || !anvil) return;
   if (ink::Rigidbody2D* body = anvil->rb.get()) Release(*body);
-  anvil->gameObject().SetParent(LevelObject(), true);
+  anvil->gameObject().SetParent(QW_LevelServices::LevelRoot(), true);
 }
 
 INK_REFLECT(QW_RopeWithAnvil) {
@@ -225,7 +220,7 @@ void QW_RopeWithCharacter::Touch(ink::Vector3 globalPos) {
   QW_Mover* mover = held->mover.get();
   if (mover)
     if (ink::Rigidbody2D* body = mover->rb.get()) Release(*body);
-  held->gameObject().SetParent(LevelObject(), true);
+  held->gameObject().SetParent(QW_LevelServices::LevelRoot(), true);
   if (mover)
     mover->SetState(isMoveLeft ? Characker_MoveState::RotateLeft
                                : Characker_MoveState::RotateRight);

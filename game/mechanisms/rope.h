@@ -4,8 +4,9 @@
 // links from there down leave the rope, stay where they were cut and fade out, and the swing
 // dies down. QW_RopeWithAnvil holds a heavy solid item that drops at the cut; QW_RopeWithCharacter
 // holds a character upright on the swinging rope and lets it fall at the cut, turning toward the
-// side the rope was swinging to. An optional tutorial hint goes away on the cut and stays away in
-// later runs.
+// side the rope was swinging to. What a rope lets go of joins the level built now. The cut plays
+// the rope's own sound through the game's sound controller. An optional tutorial hint goes away
+// on the cut and stays away in later runs.
 
 #include <memory>
 #include <string>
@@ -36,7 +37,7 @@ class QW_Rope : public ink::Component {
  public:
   ink::Ref<QW_TouchHandler> touchHandler;         // over the rope; its object goes off at the cut
   std::vector<ink::Ref<ink::GameObject>> ropes;   // the links, from the pivot to the free end
-  ink::Ref<ink::GameObject> ropesParentAfterCut;  // where the cut-off links go
+  ink::Ref<ink::GameObject> ropesParentAfterCut;  // where the cut-off links go; empty: the level
   bool isActiveRope = false;                      // level data only
   float moveSpeed = 0.5f;                         // swing phase per second of level time
   float amplitude = 45;                           // degrees to either side

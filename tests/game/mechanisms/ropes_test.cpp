@@ -148,6 +148,11 @@ INSTANTIATE_TEST_SUITE_P(Ropes, RopeCutTest,
 
 TEST_F(RopesTest, ATapOnTheRopeCutsItOnceThroughItsTouchHandler) {
   QW_Rope& rope = MakeRope<QW_Rope>("Rope");
+  // The templates' wiring: a routed touch target that takes swipes, and the cut's sound.
+  EXPECT_EQ(rope.touchHandler->gameObject().layer(), 8);
+  EXPECT_TRUE(rope.touchHandler->isSwipeTarget);
+  ASSERT_TRUE(rope.soundCut);
+  EXPECT_TRUE(rope.soundCut->clip);
   Frame();
   rope.touchHandler->Touch({0, 2 - 6.5f * kLinkSpacing, 0});
   EXPECT_EQ(rope.nearestCutRope(), 6);
