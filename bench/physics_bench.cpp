@@ -6,6 +6,13 @@
 // runs both in turn and reports engine / bare (the engine's budget is 1.3). The engine's scene also
 // holds 50 widgets (labels and sprites under a UI root), laid out every frame by the UI system
 // with the input system polling, so the figure is the engine's whole update, not only physics.
+//
+// The peers' scene (BM_PeersScene_*): the comparison scene other programs are measured on, so the
+// ratio reads against theirs. A static container (a floor and two walls, 9 units wide inside),
+// 300 boxes of 0.4 units (density 1, friction 0.2, no damping) in 16 columns 0.5 apart dropped
+// from rest, gravity 9.81, 1/60 s steps of 8 velocity and 3 position iterations, sleeping allowed,
+// nothing drawn, two horizontal first-hit rays a frame at heights 0.3 and 2.3 across the
+// container; 600 frames. The engine's side is physics and the ray component alone.
 
 #include <benchmark/benchmark.h>
 
@@ -214,6 +221,161 @@ void BM_Physics2D_Ratio(benchmark::State& state) {
   state.counters["ratio"] = engine / bare;
 }
 BENCHMARK(BM_Physics2D_Ratio)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// ---- the peers' scene ------------------------------------------------------------------------
+
+namespace peers {
+
+constexpr int kBoxes = 300;
+constexpr float kBoxSize = 0.4f;
+constexpr int kColumns = 16;
+constexpr float kSpacing = 0.5f;
+constexpr float kFriction = 0.2f;
+constexpr int kFrames = 600;
+constexpr float kInside = 9;  // the container's width inside
+constexpr float kRayHeights[] = {0.3f, 2.3f};
+constexpr float kRayFrom = -kInside / 2 + 0.05f;  // just inside the walls
+constexpr float kRayLength = kInside - 0.1f;
+
+constexpr Wall kWalls[] = {{{0, -0.5f}, {kInside + 2, 1}},
+                           {{-kInside / 2 - 0.5f, 6}, {1, 12}},
+                           {{kInside / 2 + 0.5f, 6}, {1, 12}}};
+
+Vector2 StartOf(int i) {
+  const int column = i % kColumns, row = i / kColumns;
+  return {(float(column) - (kColumns - 1) / 2.0f) * kSpacing,
+          kBoxSize / 2 + 0.05f + float(row) * kSpacing};
+}
+
+class RayProbe : public Component {
+  INK_COMPONENT(RayProbe, Component)
+
+ public:
+  Physics2D* physics = nullptr;
+  float hits = 0;
+  void Update() override {
+    for (float y : kRayHeights)
+      hits += physics->Raycast({kRayFrom, y}, {1, 0}, kRayLength).distance;
+  }
+};
+
+class EngineScene {
+ public:
+  EngineScene() : physics_(engine_.AddSystem<Physics2D>(engine_)) {
+    engine_.time().SetFixedDeltaTime(kFrame);
+    for (const Wall& w : kWalls) {
+      GameObject& o = engine_.CreateStaged("Wall");
+      o.transform().SetPosition(Vector3(w.center, 0));
+      BoxCollider2D& box = o.AddComponent<BoxCollider2D>();
+      box.size = w.size;
+      box.sharedMaterial.friction = kFriction;
+      o.SetParent(nullptr);
+    }
+    for (int i = 0; i < kBoxes; ++i) {
+      GameObject& o = engine_.CreateStaged("Box");
+      o.transform().SetPosition(Vector3(StartOf(i), 0));
+      Rigidbody2D& body = o.AddComponent<Rigidbody2D>();
+      body.useAutoMass = true;  // density 1
+      body.angularDrag = 0;
+      BoxCollider2D& box = o.AddComponent<BoxCollider2D>();
+      box.size = {kBoxSize, kBoxSize};
+      box.sharedMaterial.friction = kFriction;
+      o.SetParent(nullptr);
+    }
+    engine_.CreateObject("Probe").AddComponent<RayProbe>().physics = &physics_;
+  }
+  void Frame() { engine_.Step(kFrame); }
+  int steps() const { return static_cast<int>(physics_.stepCount()); }
+
+ private:
+  Engine engine_;
+  Physics2D& physics_;
+};
+
+class BareScene {
+ public:
+  BareScene() : world_(b2Vec2(0, -9.81f)) {
+    world_.SetAllowSleeping(true);
+    for (const Wall& w : kWalls) {
+      b2BodyDef def;
+      def.position.Set(w.center.x, w.center.y);
+      b2PolygonShape box;
+      box.SetAsBox(w.size.x / 2, w.size.y / 2);
+      b2FixtureDef fixture;
+      fixture.shape = &box;
+      fixture.friction = kFriction;
+      world_.CreateBody(&def)->CreateFixture(&fixture);
+    }
+    for (int i = 0; i < kBoxes; ++i) {
+      const Vector2 at = StartOf(i);
+      b2BodyDef def;
+      def.type = b2_dynamicBody;
+      def.position.Set(at.x, at.y);
+      b2PolygonShape box;
+      box.SetAsBox(kBoxSize / 2, kBoxSize / 2);
+      b2FixtureDef fixture;
+      fixture.shape = &box;
+      fixture.density = 1;
+      fixture.friction = kFriction;
+      world_.CreateBody(&def)->CreateFixture(&fixture);
+    }
+  }
+  void Frame() {
+    for (float y : kRayHeights) {
+      ClosestRay ray;
+      world_.RayCast(&ray, b2Vec2(kRayFrom, y), b2Vec2(kRayFrom + kRayLength, y));
+      hits_ += ray.fraction;
+    }
+    world_.Step(kFrame, 8, 3);
+  }
+
+ private:
+  b2World world_;
+  float hits_ = 0;
+};
+
+template <class Scene>
+double RunFrames() {
+  Scene scene;
+  auto start = std::chrono::steady_clock::now();
+  for (int f = 0; f < kFrames; ++f) scene.Frame();
+  double perFrame = Seconds(start) / kFrames;
+  if constexpr (std::is_same_v<Scene, EngineScene>) {
+    if (scene.steps() != kFrames) std::abort();
+  }
+  return perFrame;
+}
+
+}  // namespace peers
+
+template <class Scene>
+void BM_PeersScene(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(peers::RunFrames<Scene>());
+}
+BENCHMARK(BM_PeersScene<peers::BareScene>)
+    ->Name("BM_PeersScene_Bare")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeersScene<peers::EngineScene>)
+    ->Name("BM_PeersScene_Engine")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
+
+// Both in turn, interleaved, so the ratio compares runs made under the same machine load.
+void BM_PeersScene_Ratio(benchmark::State& state) {
+  double bare = 0, engine = 0;
+  for (auto _ : state) {
+    bare += peers::RunFrames<peers::BareScene>();
+    engine += peers::RunFrames<peers::EngineScene>();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bare_frame_us"] = bare / n * 1e6;
+  state.counters["engine_frame_us"] = engine / n * 1e6;
+  state.counters["ratio"] = engine / bare;
+}
+BENCHMARK(BM_PeersScene_Ratio)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 }  // namespace ink

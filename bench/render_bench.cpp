@@ -1,15 +1,7 @@
 // Drawing cost of a busy puzzle screen in software: 300 outlined rounded boxes with drop shadows
 // and 50 text labels on a 720x1280 headless display, one frame per iteration (engine step and
 // present included), with shadows on and off. Allocations per frame are counted once the scene has
-// run a few frames.
-//
-// Counting allocations: this file replaces the global operator new and delete (the plain, array
-// and nothrow forms, all over malloc and free so that every pair matches, sanitizers included).
-// The replacement is part of the benchmark binary only (bench/ builds nothing else), so the
-// engine, the game and the tests keep the standard ones. It counts only while an
-// AllocationCount lives; the other benchmarks of the binary pay one relaxed atomic load per
-// allocation. Over-aligned allocations (the align_val_t forms) keep the library's own functions
-// and are not counted.
+// run a few frames (bench/alloc_count.h).
 
 #include <benchmark/benchmark.h>
 
@@ -20,76 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "platform/core/engine.h"
 #include "platform/headless/headless_display.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
 #include "platform/render/shape_renderer.h"
-
-namespace ink {
-namespace {
-
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-
-// Counts the allocations made, on any thread, while it lives. One at a time.
-class AllocationCount {
- public:
-  AllocationCount() {
-    gAllocations.store(0, std::memory_order_relaxed);
-    gCounting.store(true, std::memory_order_release);
-  }
-  ~AllocationCount() { gCounting.store(false, std::memory_order_release); }
-  AllocationCount(const AllocationCount&) = delete;
-  AllocationCount& operator=(const AllocationCount&) = delete;
-
-  long value() const { return gAllocations.load(std::memory_order_relaxed); }
-};
-
-void* CountedAlloc(std::size_t n) noexcept {
-  if (gCounting.load(std::memory_order_relaxed))
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-
-void* CountedAllocOrThrow(std::size_t n) {
-  if (void* p = CountedAlloc(n)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-}  // namespace ink
-
-void* operator new(std::size_t n) {
-  return ink::CountedAllocOrThrow(n);
-}
-void* operator new[](std::size_t n) {
-  return ink::CountedAllocOrThrow(n);
-}
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  return ink::CountedAlloc(n);
-}
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  return ink::CountedAlloc(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
 
 namespace ink {
 namespace {
@@ -148,15 +76,6 @@ struct Scene {
     engine.reset();  // before the display it draws on
   }
 };
-
-// Whether the replaced operator new is the one in use, so that a count of 0 means none.
-bool CountingWorks() {
-  AllocationCount count;
-  auto* probe = new int(1);
-  benchmark::DoNotOptimize(probe);
-  delete probe;
-  return count.value() == 1;
-}
 
 void BM_SoftwareFrame(benchmark::State& state) {
   Scene scene(state.range(0) != 0);

@@ -14,6 +14,7 @@
 
 #include "game/flow/levels_controller.h"
 #include "game/flow/modes.h"
+#include "game/level/level_services.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -243,7 +244,9 @@ bool App::AddSystems(const Options& options) {
   });
   e.AddSystem<ink::AudioSystem>(e);
   e.AddSystem<ink::Physics2D>(e);
-  e.AddSystem<ink::RenderSystem>(e, *display_);
+  ink::RenderSystem& render = e.AddSystem<ink::RenderSystem>(e, *display_);
+  // Headless, a frame is drawn only when its pixels are used: a screenshot is due.
+  if (options.headless) render.SetDrawOnDemand(true);
   e.AddSystem<ink::UISystem>(e);  // after the input: it sees a press before the game field
   // The embedded ad network; after the UI, so a tap on an ad's close button is answered at once.
   e.AddSystem<ink::LocalAdNetwork>(e);
@@ -308,6 +311,8 @@ void App::Loop(const Options& options) {
       headless ? ink::SettingsOf(*engine_).GetDouble("headlessFrameStep", kHeadlessStep) : 0.0);
   ink::Input* input = engine_->GetSystem<ink::Input>();
   ink::Device* device = ink::Device::Of(*engine_);
+  const ink::InputScriptPlayer* script = engine_->GetSystem<ink::InputScriptPlayer>();
+  bool levelOver = false;
   auto previous = Clock::now();
   for (int64_t frame = 1;; ++frame) {
     if (!display_->PumpEvents(input)) engine_->RequestQuit();
@@ -319,7 +324,12 @@ void App::Loop(const Options& options) {
     bool still = device && device->debugPaused() && !headless;
     engine_->Step(still ? 0.0 : (fixed > 0 ? fixed : real));
     if (!options.crash.empty()) ink::CrashHandler::CrashForTest(options.crash);
-    bool last = engine_->quitRequested() || (options.frames && frame >= *options.frames);
+    if (options.untilGameOver && !levelOver) {
+      const QW_LevelServices* services = QW_LevelServices::Instance();
+      levelOver = services && services->state == QW_LevelServices::State::GameOver;
+    }
+    bool last = engine_->quitRequested() || (options.frames && frame >= *options.frames) ||
+                (levelOver && (!script || script->finished()));
     Screenshots(options, frame, last);
     display_->Present();
     if (last) break;

@@ -29,6 +29,8 @@ std::string UsageText() {
   return R"(usage: inkpaw [options]
   --headless            run without a window (fixed frame step, no sound device needed)
   --frames N            stop after N frames
+  --until-game-over     stop at the end of the frame in which a level is over (won or lost) and
+                        the input script has ended, or after --frames
   --fixed-dt S          frame step in seconds, above 0 and at most 1/3 (headless default 1/30)
   --data-dir DIR        where the store, analytics and notifications are kept
   --assets DIR          the assets folder (default: next to the program)
@@ -85,6 +87,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       if (!needValue() || !ParseNumber(value, n) || n < 0)
         return fail("option --frames needs a whole number of frames, 0 or more");
       o.frames = n;
+    } else if (arg == "--until-game-over") {
+      if (!noValue()) return fail("option --until-game-over takes no value");
+      o.untilGameOver = true;
     } else if (arg == "--fixed-dt") {
       // The engine takes frames of at most a third of a second; a longer step would be cut.
       const double longest = ink::Time().maximumDeltaTime();

@@ -16,6 +16,7 @@ struct Options {
   bool help = false;
   bool headless = false;
   std::optional<int64_t> frames;     // stop after this many frames
+  bool untilGameOver = false;        // stop once a level is over and the input script has ended
   std::optional<double> fixedDt;     // frame step in seconds; headless runs default to 1/30
   std::filesystem::path dataDir;     // store, analytics, notifications; empty: the per-user folder
   std::filesystem::path assetsDir;   // empty: found next to the program

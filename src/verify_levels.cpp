@@ -104,7 +104,6 @@ bool LevelOrder(const std::string& a, const std::string& b) {
 // One child run of the program; its output goes to `log`.
 struct Child {
   pid_t pid = -1;
-  int status = -1;
 };
 
 Child Spawn(const fs::path& program, std::vector<std::string> args, const fs::path& log) {
@@ -121,14 +120,6 @@ Child Spawn(const fs::path& program, std::vector<std::string> args, const fs::pa
     child.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return child;
-}
-
-int Wait(Child& child) {
-  if (child.pid < 0) return -1;
-  int status = 0;
-  if (waitpid(child.pid, &status, 0) < 0) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status)
-                           : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 // One child run of a level: what it plays and whether it must be won.
@@ -326,21 +317,29 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
 
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   const fs::path program = ec ? programPath : self;
+  // As many children at once as there are processors, up to a few; each finished one makes room
+  // for the next.
   const size_t parallel = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxParallel);
-  std::vector<std::pair<size_t, Child>> running;
-  auto finish = [&](std::pair<size_t, Child>& r) {
-    Job& job = jobs[r.first];
-    const int status = Wait(r.second);
+  std::vector<std::pair<pid_t, size_t>> running;  // child, job
+  auto finishOne = [&] {
+    int status = 0;
+    const pid_t pid = waitpid(-1, &status, 0);
+    auto it = std::find_if(running.begin(), running.end(), [&](auto& r) { return r.first == pid; });
+    if (it == running.end()) {  // not one of ours, or no child left
+      if (pid < 0) running.clear();
+      return;
+    }
+    Job& job = jobs[it->second];
+    running.erase(it);
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status)
+                                       : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     job.result = ReadLevelRun(job.dir / "trace.jsonl");
-    job.result.ran = status == 0;
-    job.result.exitStatus = status;
+    job.result.ran = code == 0;
+    job.result.exitStatus = code;
   };
   for (size_t i = 0; i < jobs.size(); ++i) {
-    if (running.size() >= parallel) {
-      finish(running.front());
-      running.erase(running.begin());
-    }
-    const Job& job = jobs[i];
+    while (running.size() >= parallel) finishOne();
+    Job& job = jobs[i];
     std::vector<std::string> args = {"--headless",
                                      "--assets",
                                      assets.string(),
@@ -352,14 +351,21 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
                                      levels[job.level],
                                      "--frames",
                                      std::to_string(job.frames),
+                                     "--until-game-over",
                                      "--trace",
                                      (job.dir / "trace.jsonl").string()};
     if (!job.input.empty()) args.insert(args.end(), {"--input", job.input.string()});
     for (const auto& [key, value] : options.settings)
       args.insert(args.end(), {"--set", key + "=" + value});
-    running.emplace_back(i, Spawn(program, std::move(args), job.dir / "output.txt"));
+    const Child child = Spawn(program, std::move(args), job.dir / "output.txt");
+    if (child.pid < 0) {
+      job.result.ran = false;
+      job.result.exitStatus = -1;
+      continue;
+    }
+    running.emplace_back(child.pid, i);
   }
-  for (auto& r : running) finish(r);
+  while (!running.empty()) finishOne();
 
   int passed = 0, failed = 0;
   size_t next = 0;  // the first job of the level being reported

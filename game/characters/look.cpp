@@ -36,14 +36,15 @@ void QW_CharacterLook::Update() {
   rightCharacter.Reset(LookToward({1, 0}));
 }
 
-QW_Character* QW_CharacterLook::LookToward(ink::Vector2 direction) const {
+QW_Character* QW_CharacterLook::LookToward(ink::Vector2 direction) {
   ink::Physics2D* physics = engine().GetSystem<ink::Physics2D>();
   if (!physics) return nullptr;
   const ink::Vector3 p = transform().position();
   const QW_Character* own = GetComponentInParent<QW_Character>(true);
   // Nearest first; the looker's own colliders are looked through, the first other one decides.
-  std::vector<ink::RaycastHit2D> hits = physics->RaycastAll({p.x, p.y}, direction);
-  for (const ink::RaycastHit2D& hit : hits) {
+  if (_hits.capacity() < kHitsKept) _hits.reserve(kHitsKept);
+  physics->RaycastNonAlloc({p.x, p.y}, direction, _hits);
+  for (const ink::RaycastHit2D& hit : _hits) {
     if (!hit.collider || IsOwn(hit, own)) continue;
     return hit.collider->GetComponentInParent<QW_Character>(true);
   }

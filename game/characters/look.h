@@ -3,9 +3,12 @@
 // casts one ray each way and keeps the first character each ray meets; walls and other objects
 // block the view. Characters and fire guns read what it saw.
 
+#include <vector>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/physics/physics_types.h"
 
 namespace inkpaw {
 
@@ -25,7 +28,11 @@ class QW_CharacterLook : public ink::Component {
 
  private:
   // The character on the first collider a ray from here toward `direction` hits, if any.
-  QW_Character* LookToward(ink::Vector2 direction) const;
+  QW_Character* LookToward(ink::Vector2 direction);
+
+  // The last ray's hits, read only during the look; kept, so looking allocates nothing.
+  static constexpr size_t kHitsKept = 16;
+  std::vector<ink::RaycastHit2D> _hits;
 };
 
 }  // namespace inkpaw

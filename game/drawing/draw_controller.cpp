@@ -20,8 +20,7 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/physics/shape_colliders2d.h"
 #include "platform/render/camera.h"
-#include "platform/render/sprite_renderer.h"
-#include "platform/services/device.h"
+#include "platform/render/ribbon_renderer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_sprite.h"
 #include "shell/resources_loader.h"
@@ -60,28 +59,6 @@ float SegmentAngle(ink::Vector2 a, ink::Vector2 b) {
   const float cosine = std::clamp(d.x / length, -1.0f, 1.0f);
   const float theta = std::acos(cosine) * 180.0f / std::numbers::pi_v<float>;
   return a.y > b.y ? theta : -theta;
-}
-
-// ---- KD_Mel ---------------------------------------------------------------------------------
-
-void KD_Mel::Init(ink::Color color) {
-  for (const auto& part : parts)
-    if (ink::SpriteRenderer* sprite = part.get()) sprite->color = color;
-}
-
-void KD_Mel::RandomDestroy() {
-  ink::Device* device = ink::Device::Of(engine());
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const int roll = device ? device->RandomRange(0, 3) : 1;
-    if (roll != 0) continue;
-    if (ink::SpriteRenderer* sprite = parts[i].get()) engine().Destroy(sprite->gameObject());
-    ++i;  // the next part is spared
-  }
-}
-
-INK_REFLECT(KD_Mel) {
-  type.Field("parts", &KD_Mel::parts);
-  type.Method("RandomDestroy", &KD_Mel::RandomDestroy);
 }
 
 // ---- QW_DrawController: life cycle ------------------------------------------------------------
@@ -359,10 +336,22 @@ void QW_DrawController::Add2DCollider(ink::Vector2 a, ink::Vector2 b) {
   ink::Transform& t = segment->transform();
   t.SetPosition(Midpoint(a, b));
   t.SetLocalScale({Length(b - a) + kSegmentOverlap, kLineWidth, 1});
+  ink::Color color(1, 1, 1, 1);
   if (!curColors.empty()) {
     currentColorNum = (currentColorNum + 1) % static_cast<int>(curColors.size());
-    if (KD_Mel* mel = segment->GetComponent<KD_Mel>())
-      mel->Init(curColors[static_cast<size_t>(currentColorNum)]);
+    color = curColors[static_cast<size_t>(currentColorNum)];
+  }
+  // The piece covers the segment's box lengthwise: from b to a, overlapping its neighbours.
+  const float length = Length(a - b);
+  const ink::Vector2 along =
+      length > 0 ? (a - b) * (kSegmentOverlap * 0.5f / length) : ink::Vector2(0, 0);
+  for (const auto& ref : Ribbons()) {
+    ink::RibbonRenderer* ribbon = ref.get();
+    if (!ribbon) continue;
+    const ink::Transform& rt = ribbon->transform();
+    const ink::Vector3 from = rt.InverseTransformPoint({b.x - along.x, b.y - along.y, 0});
+    const ink::Vector3 to = rt.InverseTransformPoint({a.x + along.x, a.y + along.y, 0});
+    ribbon->AddPiece({from.x, from.y}, {to.x, to.y}, color);
   }
   if (ink::BoxCollider2D* box = segment->GetComponent<ink::BoxCollider2D>())
     box->usedByComposite = true;
@@ -432,6 +421,10 @@ void QW_DrawController::WeldInto(ink::CompositeCollider2D& other) {
     // Its collider leaves this stroke's composite and joins that one.
     object->SetParent(&target, true);
   }
+  // Its ribbons ride with that body from now on.
+  if (ink::CompositeCollider2D* own = curColl.get())
+    for (ink::GameObject* ribbon : RibbonObjects(own->gameObject()))
+      ribbon->SetParent(&target, true);
   if (ink::CompositeCollider2D* own = curColl.get()) engine().Destroy(*own);
   curColl = &other;
   boxColliders.clear();
@@ -455,12 +448,15 @@ void QW_DrawController::ActivateCollider() {
   // The root moves to the centre of mass, so the stroke turns about its centroid. The segments
   // step out meanwhile (and leave the body), so that they stay where they are.
   const ink::Vector2 center = rb->worldCenterOfMass();
+  const std::vector<ink::GameObject*> ribbons = RibbonObjects(root);
   for (const auto& segment : boxColliders)
     if (ink::GameObject* object = segment.get()) object->SetParent(nullptr, true);
+  for (ink::GameObject* ribbon : ribbons) ribbon->SetParent(nullptr, true);
   root.transform().SetPosition({center.x, center.y, 0});
   rb->SetPosition(center);
   for (const auto& segment : boxColliders)
     if (ink::GameObject* object = segment.get()) object->SetParent(&root, true);
+  for (ink::GameObject* ribbon : ribbons) ribbon->SetParent(&root, true);
   coll->GenerateGeometry();
   // The multiplier makes a drawn body heavy once: it applies to the automatic mass of all the
   // body's segments, also when earlier strokes were welded into it (whose mass is already set).
@@ -471,6 +467,25 @@ void QW_DrawController::ActivateCollider() {
   QW_DrawHelper* helper = QW_DrawHelper::Instance();
   if (QW_LevelWithDraw* level = helper ? helper->curLevel.get() : nullptr)
     root.SetParent(&level->gameObject(), true);
+}
+
+const std::vector<ink::Ref<ink::RibbonRenderer>>& QW_DrawController::Ribbons() {
+  ink::GameObject* curve = curCurve.get();
+  if (_ribbonsOf.get() != curve || !curve) {
+    _ribbons.clear();
+    _ribbonsOf.Reset(curve);
+    if (curve)
+      for (ink::RibbonRenderer* ribbon : curve->GetComponentsInChildren<ink::RibbonRenderer>(true))
+        _ribbons.emplace_back(ribbon);
+  }
+  return _ribbons;
+}
+
+std::vector<ink::GameObject*> QW_DrawController::RibbonObjects(ink::GameObject& root) {
+  std::vector<ink::GameObject*> out;
+  for (ink::RibbonRenderer* ribbon : root.GetComponentsInChildren<ink::RibbonRenderer>(true))
+    out.push_back(&ribbon->gameObject());
+  return out;
 }
 
 INK_REFLECT(QW_DrawController) {

@@ -1,11 +1,13 @@
 #pragma once
 // Line drawing. QW_DrawController turns the finger's path over the play field into strokes: each
 // stroke is one rigid body whose short box segments merge into one composite collider, a trigger
-// while it is drawn and solid once it ends. Ink is the line length left (the ink bar and the
-// percentage); a stroke cannot start inside an obstacle nor be drawn through one (the gray line
-// shows the blocked stretch; triggers are no obstacles); a stroke that crosses an earlier one is
-// welded into its body. A stroke ends where the finger left the screen.
-// KD_Colors is one colour preset, KD_Mel the chalk visual of one segment.
+// while it is drawn and solid once it ends. What the player sees of a stroke is the ribbons of
+// its template (RibbonRenderer, the chalk's body and grain): every segment adds one piece to
+// each, in the next colour of the preset, so a stroke draws as one mesh per ribbon. Ink is the line
+// length left (the ink bar and the percentage); a stroke cannot start inside an obstacle nor be
+// drawn through one (the gray line shows the blocked stretch; triggers are no obstacles); a stroke
+// that crosses an earlier one is welded into its body. A stroke ends where the finger left the
+// screen. KD_Colors is one colour preset.
 //
 // The finger ray goes from cam3d through the pointer to the touch surface (raycastMaskMouse);
 // obstacles are found in raycastMask1 and earlier strokes in raycastMask2. The stroke being drawn
@@ -29,7 +31,7 @@ class AudioSource;
 class Camera;
 class CompositeCollider2D;
 class Label;
-class SpriteRenderer;
+class RibbonRenderer;
 class Template;
 class UISprite;
 }  // namespace ink
@@ -41,20 +43,6 @@ class QW_LevelServices;
 // One colour preset: the colours segments take in turn.
 struct KD_Colors {
   std::vector<ink::Color> colors;
-};
-
-// The visual of one segment.
-class KD_Mel : public ink::Component {
-  INK_COMPONENT(KD_Mel, ink::Component)
-
- public:
-  std::vector<ink::Ref<ink::SpriteRenderer>> parts;  // empty entries allowed
-
-  // Colours every non-empty part.
-  void Init(ink::Color color);
-  // Walks the parts from the first: each is destroyed with chance 1 in 3, and a destroyed part
-  // spares the next one.
-  void RandomDestroy();
 };
 
 class QW_DrawController : public ink::Component {
@@ -77,7 +65,8 @@ class QW_DrawController : public ink::Component {
   ink::Ref<ink::Camera> cam3d;
   float distanceRaycastMouse = 100;
   // Resource paths of the stroke template (root: Rigidbody2D, CompositeCollider2D trigger, tag
-  // "KD_Curve") and of the segment template (BoxCollider2D used by the composite, KD_Mel).
+  // "KD_Curve"; RibbonRenderers under it) and of the segment template (BoxCollider2D used by the
+  // composite).
   std::string colliderTemplate;
   std::string boxcColliderTemplate;
   ink::Ref<ink::GameObject> curCurve;
@@ -139,6 +128,10 @@ class QW_DrawController : public ink::Component {
   bool CheckEndCurve();
   void TraceStroke();
   void WeldInto(ink::CompositeCollider2D& other);
+  // The ribbons of the stroke being drawn (curCurve), found once per stroke.
+  const std::vector<ink::Ref<ink::RibbonRenderer>>& Ribbons();
+  // The objects of the ribbons under `root`.
+  static std::vector<ink::GameObject*> RibbonObjects(ink::GameObject& root);
   void SetPenActive(bool active);
   void SetGrayLineActive(bool active);
   ink::GameObject* CreateFrom(const std::string& path, std::shared_ptr<const ink::Template>& cache,
@@ -148,7 +141,9 @@ class QW_DrawController : public ink::Component {
   std::shared_ptr<const ink::Template> _curveTemplate;
   std::shared_ptr<const ink::Template> _segmentTemplate;
   std::vector<ink::RaycastHit2D> _hits;
-  bool _lifted = false;  // the finger left the screen this frame, at `mouse`
+  std::vector<ink::Ref<ink::RibbonRenderer>> _ribbons;
+  ink::Ref<ink::GameObject> _ribbonsOf;  // the stroke _ribbons belong to
+  bool _lifted = false;                  // the finger left the screen this frame, at `mouse`
 
   static ink::Ref<QW_DrawController> instance_;
 };

@@ -1,6 +1,8 @@
 #include "game/flow/levels_controller.h"
 
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <string>
 
 #include "ads/ads_manager.h"
@@ -145,9 +147,12 @@ std::shared_ptr<const ink::Template> QW_LevelsController::LoadLevelTemplate(
 }
 
 // Creates the level from the kept template; false (with an error naming the path) when there is
-// no template or its root carries no QW_Level.
+// no template or its root carries no QW_Level. The trace's "level built" record carries the
+// time the build took ("ms": the objects made, woken and enabled), the one field of a trace that
+// differs from run to run.
 bool QW_LevelsController::BuildLevel(const std::string& path) {
   if (!levelTemplate) return false;  // LoadLevelTemplate has said why
+  const auto start = std::chrono::steady_clock::now();
   ink::GameObject* root = ink::Instantiate(engine(), *levelTemplate);
   if (!root) {
     ink::Log::Error("Level template " + ink::Quote(path) + " is not an object");
@@ -161,7 +166,11 @@ bool QW_LevelsController::BuildLevel(const std::string& path) {
     return false;
   }
   level = built;
-  engine().trace().Write("level", {{"event", std::string("built")}, {"path", path}});
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  engine().trace().Write(
+      "level",
+      {{"event", std::string("built")}, {"path", path}, {"ms", std::round(ms * 1000) / 1000}});
   return true;
 }
 

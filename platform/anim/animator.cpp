@@ -318,10 +318,12 @@ void Animator::BindChannels() {
     }
     bindings_.push_back(Binding{&channel, Ref<GameObject>(target)});
   }
-  // Channels of one object together, so each object is read and written once per pose.
-  std::stable_sort(bindings_.begin(), bindings_.end(), [](const Binding& a, const Binding& b) {
-    return a.target.get() < b.target.get();
-  });
+  // Channels of one object together, so each object is read and written once per pose. A stable
+  // insertion sort: the bindings are few, and std::stable_sort would allocate a buffer at every
+  // change of state.
+  for (size_t i = 1; i < bindings_.size(); ++i)
+    for (size_t j = i; j > 0 && bindings_[j].target.get() < bindings_[j - 1].target.get(); --j)
+      std::swap(bindings_[j], bindings_[j - 1]);
 }
 
 double Animator::ClipTime() const {

@@ -1,7 +1,11 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include <SDL2/SDL.h>
@@ -42,11 +46,57 @@ class AudioSystem::Lock {
   uint32_t device_;
 };
 
+// Decodes clips one after another on a thread of its own.
+class AudioSystem::Decoder {
+ public:
+  Decoder() : worker_([this] { Run(); }) {}
+  ~Decoder() {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    worker_.join();
+  }
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+
+  void Add(std::shared_ptr<const AudioClip> clip) {
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      queue_.push_back(std::move(clip));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      std::shared_ptr<const AudioClip> clip;
+      {
+        std::unique_lock<std::mutex> hold(mutex_);
+        wake_.wait(hold, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        clip = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      clip->Decode();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<const AudioClip>> queue_;
+  bool stop_ = false;
+  std::thread worker_;  // last: it starts once the rest is ready
+};
+
 AudioSystem::AudioSystem(const Engine& engine, Options options) : engine_(engine) {
   if (options.openDevice) OpenDevice();
 }
 
 AudioSystem::~AudioSystem() {
+  decoder_.reset();
   if (!device_) return;
   SDL_CloseAudioDevice(device_);  // waits for the callback to return
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -55,6 +105,12 @@ AudioSystem::~AudioSystem() {
 void AudioSystem::OpenDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(std::string("no sound: audio cannot start (") + SDL_GetError() + ")");
+    return;
+  }
+  // SDL's silent driver plays nothing: no device on it, and so no device thread to wait for
+  // when the game ends (closing one waits for it to drain two buffers).
+  if (const char* driver = SDL_GetCurrentAudioDriver(); driver && std::string(driver) == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   SDL_AudioSpec want{};
@@ -81,6 +137,10 @@ void AudioSystem::SetVolume(float volume) {
 
 VoiceId AudioSystem::Play(const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) {
   if (!clip) return 0;
+  if (device_ && !clip->ready()) {  // heard only with a device: decoded out of the game's way
+    if (!decoder_) decoder_ = std::make_unique<Decoder>();
+    decoder_->Add(clip);
+  }
   VoiceId id = 0;
   {
     Lock lock(device_);

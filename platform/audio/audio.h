@@ -1,13 +1,16 @@
 #pragma once
 // Sound: AudioSystem owns the output device and the mixer; AudioSource components play clips.
 //
-// The device is opened as float32 stereo at 44100 Hz (SDL_AUDIODRIVER=dummy works). When no
-// device can be opened, one warning is logged and everything goes on silently: sources still run
+// The device is opened as float32 stereo at 44100 Hz. On SDL's silent driver
+// (SDL_AUDIODRIVER=dummy) none is opened, as there is nothing to hear. When no device can be
+// opened, one warning is logged and everything goes on silently: sources still run
 // on the game clock, so isPlaying and time behave the same with or without sound. Positions move
 // with the unscaled frame time at the start of each frame (AudioSystem::BeginFrame).
 //
 // The device callback runs on its own thread; every change to the mixer from the game holds the
-// device lock (the one lock in the platform).
+// device lock. A clip loaded from a file is decoded on a thread of the audio system's own as it
+// first plays with a device open (it is silent until then; nothing waits for it), and never
+// without a device, where no sample is heard.
 
 #include <cstdint>
 #include <memory>
@@ -56,11 +59,13 @@ class AudioSystem : public EngineSystem {
 
  private:
   class Lock;
+  class Decoder;
   void OpenDevice();
 
   const Engine& engine_;
   Mixer mixer_{kSampleRate};
-  uint32_t device_ = 0;  // the open output device; 0: none
+  uint32_t device_ = 0;               // the open output device; 0: none
+  std::unique_ptr<Decoder> decoder_;  // started with the first clip to decode
 };
 
 // Plays clips from a scene object. The fields are read every frame (LateUpdate), so changing

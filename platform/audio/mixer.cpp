@@ -6,9 +6,11 @@
 namespace ink {
 namespace {
 
-// Frames the data really holds, whatever the record says.
+// Frames the data really holds, whatever the record says (a clip not decoded yet holds what its
+// file's format says).
 size_t FrameCount(const AudioClip& clip) {
   if (clip.channels <= 0 || clip.samples <= 0) return 0;
+  if (!clip.ready()) return static_cast<size_t>(clip.samples);
   return std::min(static_cast<size_t>(clip.samples),
                   clip.data.size() / static_cast<size_t>(clip.channels));
 }
@@ -100,8 +102,10 @@ void Mixer::Mix(float* out, size_t frames) {
   for (size_t i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
+// A clip still being decoded plays as silence: its voice moves on all the same.
 void Mixer::MixVoice(Voice& v, float* out, size_t frames) const {
   const AudioClip& clip = *v.clip;
+  const bool audible = clip.ready();
   const size_t count = FrameCount(clip);
   const size_t channels = static_cast<size_t>(clip.channels);
   const size_t right = channels > 1 ? 1 : 0;
@@ -115,6 +119,10 @@ void Mixer::MixVoice(Voice& v, float* out, size_t frames) const {
         return;
       }
       v.cursor = std::fmod(v.cursor, static_cast<double>(count));
+    }
+    if (!audible) {
+      v.cursor += step;
+      continue;
     }
     const size_t a = static_cast<size_t>(v.cursor);
     // Past the last frame a looping clip reads its first one; another holds its last one.

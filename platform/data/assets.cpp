@@ -232,7 +232,17 @@ std::shared_ptr<Sprite> AssetTraits<Sprite>::Load(const AssetSource& source, std
 
 // ---- AudioClip ----------------------------------------------------------------------------
 
-bool DecodeWav(std::string_view bytes, AudioClip& clip, std::string& error, std::string* warning) {
+namespace {
+
+// Where a checked WAV file's samples are and how they are stored.
+struct WavLayout {
+  uint16_t channels = 0, bits = 0;
+  uint32_t rate = 0;
+  size_t dataAt = 0, dataSize = 0;
+};
+
+bool ReadWavLayout(std::string_view bytes, WavLayout& out, std::string& error,
+                   std::string* warning) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t size = bytes.size();
   if (size < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) {
@@ -294,10 +304,20 @@ bool DecodeWav(std::string_view bytes, AudioClip& clip, std::string& error, std:
     *warning = "data chunk is cut short (" + std::to_string(declaredData) + " bytes declared, " +
                std::to_string(dataSize) + " present)";
 
+  out = {channels, bits, rate, dataAt, dataSize};
+  return true;
+}
+
+size_t FramesOf(const WavLayout& w) {
+  return w.dataSize / (size_t(w.bits / 8) * w.channels);
+}
+
+std::vector<float> DecodeSamples(std::string_view bytes, const WavLayout& w) {
+  const size_t bits = w.bits;
   const size_t bytesPerSample = bits / 8;
-  const size_t frames = dataSize / (bytesPerSample * channels);
-  const unsigned char* p = b + dataAt;
-  std::vector<float> data(frames * channels);
+  const size_t frames = FramesOf(w);
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data()) + w.dataAt;
+  std::vector<float> data(frames * w.channels);
   for (size_t i = 0; i < data.size(); ++i, p += bytesPerSample) {
     if (bits == 8) {
       data[i] = (static_cast<int>(p[0]) - 128) / 128.0f;
@@ -310,11 +330,42 @@ bool DecodeWav(std::string_view bytes, AudioClip& clip, std::string& error, std:
       data[i] = f;
     }
   }
-  clip.channels = channels;
-  clip.frequency = static_cast<int>(rate);
-  clip.samples = static_cast<int>(frames);
-  clip.data = std::move(data);
+  return data;
+}
+
+void SetFormat(AudioClip& clip, const WavLayout& w) {
+  clip.channels = w.channels;
+  clip.frequency = static_cast<int>(w.rate);
+  clip.samples = static_cast<int>(FramesOf(w));
+}
+
+}  // namespace
+
+bool ReadWavFormat(std::string_view bytes, AudioClip& clip, std::string& error,
+                   std::string* warning) {
+  WavLayout w;
+  if (!ReadWavLayout(bytes, w, error, warning)) return false;
+  SetFormat(clip, w);
   return true;
+}
+
+bool DecodeWav(std::string_view bytes, AudioClip& clip, std::string& error, std::string* warning) {
+  WavLayout w;
+  if (!ReadWavLayout(bytes, w, error, warning)) return false;
+  SetFormat(clip, w);
+  clip.data = DecodeSamples(bytes, w);
+  return true;
+}
+
+void AudioClip::Decode() const {
+  if (ready()) return;
+  std::call_once(decodeOnce_, [this] {
+    WavLayout w;
+    std::string error;
+    if (ReadWavLayout(encoded_, w, error, nullptr)) data = DecodeSamples(encoded_, w);
+    std::string().swap(encoded_);
+    ready_.store(true, std::memory_order_release);
+  });
 }
 
 std::shared_ptr<AudioClip> AssetTraits<AudioClip>::Load(const AssetSource& source,
@@ -326,9 +377,10 @@ std::shared_ptr<AudioClip> AssetTraits<AudioClip>::Load(const AssetSource& sourc
   }
   auto clip = std::make_shared<AudioClip>();
   std::string warning;
-  if (!DecodeWav(bytes, *clip, error, &warning)) return nullptr;
+  if (!ReadWavFormat(bytes, *clip, error, &warning)) return nullptr;
   if (!warning.empty()) Log::Warning(source.display + ": " + warning);
   clip->name = LastSegment(source.path);
+  clip->KeepEncoded(std::move(bytes));  // decoded when it first plays
   return clip;
 }
 

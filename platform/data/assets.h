@@ -4,10 +4,12 @@
 // Resources::Load<T>; components hold them as std::shared_ptr<const T> fields (by path in data).
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,16 +91,40 @@ bool ReadPngSize(const std::filesystem::path& file, int& width, int& height, std
 
 // ---- AudioClip ----------------------------------------------------------------------------
 
-// Decoded sound: samples as floats in -1..1, channels interleaved.
+// Sound: samples as floats in -1..1, channels interleaved. A clip loaded from a file knows its
+// format and length at once but keeps the file's bytes until its samples are wanted: Decode()
+// turns them into `data`, once, on whichever thread calls it first (the audio system decodes on
+// a thread of its own as a clip first plays, so the game never waits for it); until then
+// ready() is false and a sound of it plays as silence. A clip made in code is ready from the
+// start.
 struct AudioClip {
+  AudioClip() = default;
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
   std::string path;  // resource path it was loaded from
   std::string name;
   int channels = 0;
-  int frequency = 0;        // sample frames per second
-  int samples = 0;          // sample frames (per channel)
-  std::vector<float> data;  // samples * channels values
+  int frequency = 0;  // sample frames per second
+  int samples = 0;    // sample frames (per channel)
+  // samples * channels values once ready: read them only after ready() says so.
+  mutable std::vector<float> data;
 
   float length() const { return frequency > 0 ? static_cast<float>(samples) / frequency : 0; }
+  bool ready() const { return ready_.load(std::memory_order_acquire); }
+  // Decodes the kept bytes into `data`; the first call does it, later ones (on any thread) wait
+  // for it or return at once.
+  void Decode() const;
+  // Keeps a WAV file's bytes (already checked by ReadWavFormat) for Decode.
+  void KeepEncoded(std::string bytes) {
+    encoded_ = std::move(bytes);
+    ready_.store(false, std::memory_order_release);
+  }
+
+ private:
+  mutable std::string encoded_;
+  mutable std::once_flag decodeOnce_;
+  mutable std::atomic<bool> ready_{true};
 };
 
 template <>
@@ -113,5 +139,8 @@ struct AssetTraits<AudioClip> {
 // `warning` tells of a file cut short (the samples present are kept).
 bool DecodeWav(std::string_view bytes, AudioClip& clip, std::string& error,
                std::string* warning = nullptr);
+// The same checks, and the clip's channels, frequency and samples, without decoding the samples.
+bool ReadWavFormat(std::string_view bytes, AudioClip& clip, std::string& error,
+                   std::string* warning = nullptr);
 
 }  // namespace ink

@@ -449,6 +449,28 @@ Lanes Over(Lanes src, Lanes dst) {
 Lanes Splat(SDL_Color c) {
   return _mm_set_epi16(c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b);
 }
+// Two pixels in one pair: the first's low lanes and the second's.
+Lanes Join(Lanes first, Lanes second) {
+  return _mm_unpacklo_epi64(first, second);
+}
+bool BothClear(Lanes c) {
+  return (_mm_extract_epi16(c, 3) | _mm_extract_epi16(c, 7)) == 0;
+}
+// A bilinear texel in the low four lanes, channel by channel as LinearSample::Mix does it:
+// (a * (256 - w) + b * w) >> 8 across, then the same down. No lane overflows: the sums stay at
+// or below 255 * 256.
+Lanes Bilinear(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight,
+               uint32_t wx, uint32_t wy) {
+  const Lanes left = PairOf(topLeft, bottomLeft), right = PairOf(topRight, bottomRight);
+  const Lanes across =
+      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - wx))),
+                                   _mm_mullo_epi16(right, _mm_set1_epi16(short(wx)))),
+                     8);
+  const Lanes bottom = _mm_unpackhi_epi64(across, across);
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(short(256 - wy))),
+                                      _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
+                        8);
+}
 
 // Colour channels stepped in 16.16 along a span, as 32-bit lanes.
 class ColorStep {
@@ -536,6 +558,14 @@ Lanes Over(const Lanes& src, const Lanes& dst) {
 }
 Lanes Splat(SDL_Color c) {
   return PairOf(Argb(c), Argb(c));
+}
+Lanes Join(const Lanes& first, const Lanes& second) {
+  Lanes c;
+  for (int k = 0; k < 4; ++k) c.v[k] = first.v[k], c.v[k + 4] = second.v[k];
+  return c;
+}
+bool BothClear(const Lanes& c) {
+  return (c.v[3] | c.v[7]) == 0;
 }
 
 class ColorStep {
@@ -653,6 +683,9 @@ struct NearestSample {
     const int64_t y = std::clamp<int64_t>(v, 0, maxV) >> kFixBits;
     return image->pixels[size_t(y) * size_t(image->stride) + size_t(x)];
   }
+  Lanes Two(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const {
+    return PairOf((*this)(u0, v0), (*this)(u1, v1));
+  }
   // The texels of `n` pixels from (u, v) stepping (du, dv), when they are n neighbours of one
   // texel row read left to right, none moved by the clamp (a coordinate inside the last texel
   // reads that texel either way); else null. With du within a hair of one texel, the first and
@@ -683,7 +716,11 @@ struct LinearSample {
         ((((a >> 8) & 0xff00ffu) * (256 - w) + ((b >> 8) & 0xff00ffu) * w)) & 0xff00ff00u;
     return rb | ag;
   }
-  uint32_t operator()(int64_t u, int64_t v) const {
+  // The four texels round (u, v) and the weights across and down.
+  struct Four {
+    uint32_t topLeft, topRight, bottomLeft, bottomRight, wx, wy;
+  };
+  Four Around(int64_t u, int64_t v) const {
     constexpr int64_t kHalfTexel = 1 << (kFixBits - 1);
     const int64_t su = std::clamp<int64_t>(u - kHalfTexel, 0, maxU);
     const int64_t sv = std::clamp<int64_t>(v - kHalfTexel, 0, maxV);
@@ -694,7 +731,21 @@ struct LinearSample {
     const uint32_t* top = image->pixels + size_t(y) * stride + size_t(x);
     const uint32_t* bottom = y < image->height - 1 ? top + stride : top;
     const size_t right = x < image->width - 1 ? 1 : 0;
-    return Mix(Mix(top[0], top[right], wx), Mix(bottom[0], bottom[right], wx), wy);
+    return {top[0], top[right], bottom[0], bottom[right], wx, wy};
+  }
+  uint32_t operator()(int64_t u, int64_t v) const {
+    const Four f = Around(u, v);
+    return Mix(Mix(f.topLeft, f.topRight, f.wx), Mix(f.bottomLeft, f.bottomRight, f.wx), f.wy);
+  }
+  // Two pixels' texels, in a pair.
+  Lanes Two(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const {
+#if defined(__SSE2__)
+    const Four a = Around(u0, v0), b = Around(u1, v1);
+    return Join(Bilinear(a.topLeft, a.topRight, a.bottomLeft, a.bottomRight, a.wx, a.wy),
+                Bilinear(b.topLeft, b.topRight, b.bottomLeft, b.bottomRight, b.wx, b.wy));
+#else
+    return PairOf((*this)(u0, v0), (*this)(u1, v1));
+#endif
   }
 };
 
@@ -721,13 +772,12 @@ struct TexturedSpan {
     const Lanes flat = Splat(tint);
     uint32_t* p = row + x;
     for (; n >= 2; n -= 2, p += 2) {
-      const uint32_t first = sample(tu, tv);
-      const uint32_t second = sample(tu + u.dx, tv + v.dx);
+      const Lanes texels = sample.Two(tu, tv, tu + u.dx, tv + v.dx);
       tu += 2 * u.dx, tv += 2 * v.dx;
       const Lanes c = kShaded ? color.NextTwo() : flat;
       // Clear texels leave a blend's pixels as they are (most of a text's are clear).
-      if (kMode == Rasterizer::Mode::Blend && ((first | second) >> 24) == 0) continue;
-      Store2(p, Out<kMode>(Modulate(PairOf(first, second), c), p, true));
+      if (kMode == Rasterizer::Mode::Blend && BothClear(texels)) continue;
+      Store2(p, Out<kMode>(Modulate(texels, c), p, true));
     }
     if (n) {
       const Lanes c = kShaded ? color.NextOne() : flat;
@@ -752,12 +802,44 @@ struct TexturedSpan {
   }
 };
 
+// Draws as `Span` does, noting the columns of each row.
+template <class Span>
+struct RecordedSpan {
+  Span span;
+  ScaledImages::Recording* recording;
+  void Row(uint32_t* row, int x, int n) {
+    span.Row(row, x, n);
+    recording->Note(x, n);
+  }
+  void NextRow() {
+    span.NextRow();
+    recording->NextRow();
+  }
+};
+
+ScaledImages::Key KeyOf(std::span<const SDL_Vertex* const> corners, const ArgbView& image,
+                        uint32_t tint, Rasterizer::Filter filter, const SDL_Rect& clip) {
+  ScaledImages::Key key;
+  key.image = image.id;
+  key.tint = tint;
+  key.filter = int(filter);
+  key.clip = clip;
+  for (size_t k = 0; k < 4; ++k) {
+    const SDL_Vertex& c = *corners[k];
+    key.corners[k][0] = c.position.x, key.corners[k][1] = c.position.y;
+    key.corners[k][2] = c.tex_coord.x, key.corners[k][3] = c.tex_coord.y;
+  }
+  return key;
+}
+
 }  // namespace
 
 // ---- the rasteriser ------------------------------------------------------------------------
 
 void Rasterizer::SetTarget(const ArgbImage& target) {
   target_ = target;
+  clearPending_ = false;
+  scaled_.Clear();
   covered_.Resize(target.height);
   SetClip(nullptr);
 }
@@ -768,9 +850,24 @@ void Rasterizer::SetClip(const SDL_Rect* clip) {
 }
 
 void Rasterizer::Clear(SDL_Color color) {
-  const uint32_t argb = Argb(color);
+  ClearLater(color);
+  ClearNow();
+}
+
+void Rasterizer::ClearLater(SDL_Color color) {
+  clearPending_ = true;
+  clearArgb_ = Argb(color);
+}
+
+void Rasterizer::Finish() {
+  ClearNow();
+}
+
+void Rasterizer::ClearNow() {
+  if (!clearPending_) return;
+  clearPending_ = false;
   for (int y = 0; y < target_.height; ++y)
-    loops_->fill(target_.pixels + size_t(y) * size_t(target_.stride), target_.width, argb);
+    loops_->fill(target_.pixels + size_t(y) * size_t(target_.stride), target_.width, clearArgb_);
 }
 
 const SDL_Vertex* Rasterizer::Batch::Corner(size_t i) const {
@@ -884,6 +981,8 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   }
   const bool blend = mode == Mode::Blend;
   if (blend && clear) return true;  // invisible
+  // An image over four corners may be a kept one that covers the whole target (see below).
+  if (!(texture && count == 4)) ClearNow();
   Polygon t;
   const bool many = count > 3;
   switch (t.SetupOf<kN>(corners, bounds_)) {
@@ -895,8 +994,8 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
       break;
   }
   auto walk = [&](auto span) { Walk<kCover>(target_, t, covered_, span); };
-  // Opaque colours blend as a copy.
-  const bool copy = !blend || (!texture && opaque);
+  // Opaque colours blend as a copy, and so do opaque images under an opaque tint.
+  const bool copy = !blend || (opaque && (!texture || texture->opaque));
   if (!texture && !flat && !copy && rgbFlat) {
     auto alphas = [&](int k) { return double(t.v[k]->color.a); };
     const Plane alpha(t, alphas);
@@ -930,19 +1029,43 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   // An image drawn texel for pixel would only be blurred by a smooth filter: SDL too copies
   // such images as they are.
   constexpr int64_t kOne = int64_t(1) << kFixBits;
+  // A large image that overwrites a rectangle, drawn just as before (a background): a copy of
+  // what that draw wrote.
+  const bool keep = kCover == Cover::None && copy && flat && count == 4 && texture->id != 0 &&
+                    t.x1 - t.x0 >= ScaledImages::kMinSide && t.y1 - t.y0 >= ScaledImages::kMinSide;
+  ScaledImages::Key key;
+  if (keep) {
+    key = KeyOf(corners, *texture, Argb(first), filter, bounds_);
+    if (const SDL_Rect* kept = scaled_.Find(key)) {
+      if (kept->x == 0 && kept->y == 0 && kept->w == target_.width && kept->h == target_.height)
+        clearPending_ = false;  // every pixel is written over
+      ClearNow();
+      scaled_.Paste(key, target_.pixels, target_.stride);
+      return true;
+    }
+  }
+  ClearNow();
   if (std::abs(u.dx - kOne) <= 1 && std::abs(u.dy) <= 1 && std::abs(v.dx) <= 1 &&
       std::abs(v.dy - kOne) <= 1)
     filter = Filter::Nearest;
+  ScaledImages::Recording recording(t.y0);
+  auto walkTextured = [&](auto span) {
+    if (keep) {
+      walk(RecordedSpan<decltype(span)>{span, &recording});
+    } else {
+      walk(span);
+    }
+  };
   auto draw = [&](auto sample) {
     using Sample = decltype(sample);
     if (flat && copy) {
-      walk(TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first, loops_});
+      walkTextured(TexturedSpan<Mode::Copy, false, Sample>{sample, u, v, planes, first, loops_});
     } else if (flat) {
-      walk(TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first, loops_});
+      walkTextured(TexturedSpan<Mode::Blend, false, Sample>{sample, u, v, planes, first, loops_});
     } else if (copy) {
-      walk(TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first, loops_});
+      walkTextured(TexturedSpan<Mode::Copy, true, Sample>{sample, u, v, planes, first, loops_});
     } else {
-      walk(TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first, loops_});
+      walkTextured(TexturedSpan<Mode::Blend, true, Sample>{sample, u, v, planes, first, loops_});
     }
   };
   if (filter == Filter::Linear) {
@@ -950,6 +1073,8 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
   } else {
     draw(NearestSample(texture));
   }
+  if (keep && recording.whole())
+    scaled_.Keep(key, recording.rect(), target_.pixels, target_.stride);
   return true;
 }
 

@@ -21,6 +21,10 @@
 // too, others two pixels at a time (SSE2 where there is). The row loops are SpanLoops, the
 // widest the processor has.
 //
+// Opaque images under an opaque tint are copied, never blended. A large one drawn onto an
+// upright rectangle (a background) is kept as it came out (ScaledImages), and the next draw of it
+// just so is a copy of that.
+//
 // Within a batch, translucent polygons followed by an opaque convex fill (a fan of three triangles
 // or more) leave out the pixels it will overwrite, when a translucent fill is among them: a shape
 // hides most of its own soft shadow.
@@ -32,6 +36,7 @@
 #include <vector>
 
 #include "platform/headless/cover_rows.h"
+#include "platform/headless/scaled_images.h"
 #include "platform/headless/span_loops.h"
 
 namespace ink {
@@ -42,9 +47,14 @@ struct ArgbImage {
   int width = 0, height = 0, stride = 0;
 };
 
+// An image to sample. `opaque`: every pixel has alpha 255, so drawing it with an opaque tint
+// overwrites what is under it. `id` tells one image's pixels from another's (0: unknown); an
+// image whose pixels change gets a new one.
 struct ArgbView {
   const uint32_t* pixels = nullptr;
   int width = 0, height = 0, stride = 0;
+  bool opaque = false;
+  uint64_t id = 0;
 };
 
 class Rasterizer {
@@ -64,6 +74,10 @@ class Rasterizer {
   // Limits drawing to `clip` (null: the whole target); Clear ignores it.
   void SetClip(const SDL_Rect* clip);
   void Clear(SDL_Color color);
+  // Clear, put off until something is drawn: left out when that is a kept image covering the
+  // whole target (a full-screen background), else done first. Finish does it if nothing came.
+  void ClearLater(SDL_Color color);
+  void Finish();
   // Triangles `indices` (three per triangle; a triangle with an index out of range is left out)
   // over `vertices`, sampling `texture` when it is given (uv 0..1 across it).
   void DrawTriangles(std::span<const SDL_Vertex> vertices, std::span<const int> indices,
@@ -105,12 +119,17 @@ class Rasterizer {
   bool Draw(std::span<const SDL_Vertex* const> corners, const ArgbView* texture, Mode mode,
             Filter filter);
 
+  void ClearNow();
+
   ArgbImage target_;
   SDL_Rect bounds_{0, 0, 0, 0};  // the clip within the target
+  bool clearPending_ = false;
+  uint32_t clearArgb_ = 0;
   const SpanLoops* loops_ = &SpanLoops::Best();
   std::vector<Piece> pieces_;  // of the batch being drawn
   std::vector<const SDL_Vertex*> corners_;
   CoverRows covered_;  // by the next opaque fill
+  ScaledImages scaled_;
 };
 
 }  // namespace ink

@@ -15,6 +15,10 @@ SurfaceSink::SurfaceSink(SDL_Renderer* renderer, SDL_Surface* surface)
 }
 
 void SurfaceSink::Clear(Color32 color) {
+  if (direct_) {
+    raster_.ClearLater(ToSdl(color));
+    return;
+  }
   Clear(ToSdl(color));
 }
 
@@ -58,6 +62,7 @@ void SurfaceSink::DrawGeometry(SDL_Texture* texture, std::span<const SDL_Vertex>
 void SurfaceSink::DrawWithSdl(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                               std::span<const int> indices, const SDL_Rect* clip,
                               SDL_BlendMode blend) {
+  raster_.Finish();
   SDL_RenderSetClipRect(renderer_, clip);
   SDL_SetRenderDrawBlendMode(renderer_, blend);
   SDL_RenderGeometry(renderer_, texture, vertices.data(), int(vertices.size()), indices.data(),

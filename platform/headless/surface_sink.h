@@ -19,15 +19,21 @@ class SurfaceSink final : public GeometrySink {
 
   // Polygons walked whole, and blending as cheap as writing.
   Traits traits() const override { return {true, false}; }
+  // Put off until something is drawn, which may cover the whole frame (Rasterizer::ClearLater).
   void Clear(Color32 color) override;
   void DrawGeometry(NativeTexture* texture, std::span<const Vertex2D> vertices,
                     std::span<const int> indices, const PixelRect* clip, BlendMode blend) override;
-  // The same in SDL's own types, for tests that hand SDL and this sink the same triangles.
+  void Finish() override { raster_.Finish(); }
+  // The same in SDL's own types, for tests that hand SDL and this sink the same triangles; this
+  // Clear is done at once.
   void Clear(SDL_Color color);
   void DrawGeometry(SDL_Texture* texture, std::span<const SDL_Vertex> vertices,
                     std::span<const int> indices, const SDL_Rect* clip, SDL_BlendMode blend);
   // Once a frame: lets go of the copies of textures no longer drawn.
-  void EndFrame() { textures_.EndFrame(); }
+  void EndFrame() {
+    raster_.Finish();
+    textures_.EndFrame();
+  }
 
   const TextureCopies& textures() const { return textures_; }
 

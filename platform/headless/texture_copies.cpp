@@ -1,5 +1,6 @@
 #include "platform/headless/texture_copies.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/log.h"
@@ -60,7 +61,7 @@ void TextureCopies::EndFrame() {
 }
 
 // Copies the texture as it is onto a render target of our own and reads that back.
-bool TextureCopies::Read(SDL_Texture* texture, Copy& copy) const {
+bool TextureCopies::Read(SDL_Texture* texture, Copy& copy) {
   Uint32 format = 0;
   int access = 0, w = 0, h = 0;
   if (!renderer_ || SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 || w <= 0 || h <= 0)
@@ -84,7 +85,9 @@ bool TextureCopies::Read(SDL_Texture* texture, Copy& copy) const {
     SDL_SetRenderTarget(renderer_, previous);
   }
   SDL_DestroyTexture(scratch);
-  copy.view = {copy.pixels.data(), w, h, w};
+  const bool opaque = std::all_of(copy.pixels.begin(), copy.pixels.end(),
+                                  [](uint32_t p) { return (p >> 24) == 0xffu; });
+  copy.view = {copy.pixels.data(), w, h, w, opaque, ++reads_};
   return ok;
 }
 

@@ -43,11 +43,13 @@ class TextureCopies {
     uint64_t readFrame = 0, usedFrame = 0;
   };
 
-  bool Read(SDL_Texture* texture, Copy& copy) const;
+  // Each read gives the view a new id (see ArgbView).
+  bool Read(SDL_Texture* texture, Copy& copy);
 
   SDL_Renderer* renderer_;
   std::unordered_map<SDL_Texture*, std::unique_ptr<Copy>> copies_;
   uint64_t frame_ = 0;
+  uint64_t reads_ = 0;
 };
 
 }  // namespace ink

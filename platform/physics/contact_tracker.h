@@ -39,7 +39,14 @@ struct ContactEvent {
 class ContactTracker final : public b2ContactListener, public b2ContactFilter {
  public:
   // masks[a] has bit b set when layers a and b collide.
-  explicit ContactTracker(const std::array<uint32_t, 32>& layerMasks) : masks_(layerMasks) {}
+  // Room for the touching pairs and events of a busy level from the start, so contacts that come
+  // and go allocate nothing.
+  static constexpr size_t kReserved = 256;
+
+  explicit ContactTracker(const std::array<uint32_t, 32>& layerMasks) : masks_(layerMasks) {
+    pairs_.reserve(kReserved);
+    events_.reserve(kReserved);
+  }
 
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;

@@ -93,6 +93,7 @@ glm::mat4 ChainBelow(const GameObject& o, const GameObject& top) {
 Physics2D::Physics2D(Engine& engine) : engine_(engine), shapes_(std::make_unique<ShapeList>()) {
   layerMasks_.fill(kAllLayers);
   contacts_ = std::make_unique<ContactTracker>(layerMasks_);
+  delivering_.reserve(ContactTracker::kReserved);  // trades buffers with the tracker
   world_ = std::make_unique<b2World>(b2Vec2(0, -9.81f));
   world_->SetContactListener(contacts_.get());
   world_->SetContactFilter(contacts_.get());

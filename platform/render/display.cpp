@@ -33,6 +33,7 @@ bool Display::SaveScreenshot(const std::filesystem::path& path) const {
     Log::Error("screenshot " + path.string() + ": " + what + ": " + SDL_GetError());
     return false;
   };
+  DrawPutOffFrame();
   const PixelSize px = size();
   SDL_Renderer* r = SdlRenderer(nativeRenderer());
   if (!r || px.width <= 0 || px.height <= 0) return fail("no frame to read");
@@ -46,6 +47,7 @@ bool Display::SaveScreenshot(const std::filesystem::path& path) const {
 }
 
 std::optional<Color> Display::ReadPixel(int x, int y) const {
+  DrawPutOffFrame();
   const PixelSize px = size();
   SDL_Renderer* r = SdlRenderer(nativeRenderer());
   if (!r || x < 0 || y < 0 || x >= px.width || y >= px.height) return std::nullopt;

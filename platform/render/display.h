@@ -42,6 +42,11 @@ class Display {
   void SetPauseHandler(std::function<void(bool paused)> handler) { pause_ = std::move(handler); }
   bool paused() const { return paused_; }
 
+  // A frame whose drawing was put off until its pixels are used (see
+  // RenderSystem::SetDrawOnDemand) is drawn by `draw`, which the reads below call first. Empty:
+  // every frame is drawn as it is made.
+  void SetFrameDrawer(std::function<void()> draw) { drawer_ = std::move(draw); }
+
   // Writes the frame drawn so far (call before Present) as a PNG; false after an error line
   // naming the path.
   bool SaveScreenshot(const std::filesystem::path& path) const;
@@ -53,7 +58,12 @@ class Display {
   void NotifyPaused(bool paused);
 
  private:
+  void DrawPutOffFrame() const {
+    if (drawer_) drawer_();
+  }
+
   std::function<void(bool)> pause_;
+  std::function<void()> drawer_;
   bool paused_ = false;
 };
 

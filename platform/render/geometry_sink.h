@@ -73,6 +73,8 @@ class GeometrySink {
   virtual void DrawGeometry(NativeTexture* texture, std::span<const Vertex2D> vertices,
                             std::span<const int> indices, const PixelRect* clip,
                             BlendMode blend) = 0;
+  // The frame's drawing is done: whatever the sink put off is on the frame after this.
+  virtual void Finish() {}
 };
 
 }  // namespace ink

@@ -67,6 +67,11 @@ void Painter::Flush() {
   indices_.clear();
 }
 
+void Painter::End() {
+  Flush();
+  if (sink_) sink_->Finish();
+}
+
 void Painter::Use(NativeTexture* texture, bool opaque) {
   if (texture == texture_ && opaque == opaque_) return;
   Flush();

@@ -56,6 +56,8 @@ class Painter {
   void Begin(GeometrySink& sink, PixelSize size);
   // Sends what is batched to the sink.
   void Flush();
+  // Flushes, and lets the sink finish the frame (see GeometrySink::Finish).
+  void End();
   void Clear(const Color& color);
   // Clips what follows to `rect`; nothing: no clip.
   void SetClip(const std::optional<ScreenRect>& rect);

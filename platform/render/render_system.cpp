@@ -55,7 +55,26 @@ RenderSystem::RenderSystem(Engine& engine, Display& display, Options options)
     if (l->isActiveAndEnabled()) Add(*l);
 }
 
-RenderSystem::~RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+  if (onDemand_) display_.SetFrameDrawer(nullptr);
+}
+
+void RenderSystem::SetDrawOnDemand(bool on) {
+  if (on == onDemand_) return;
+  onDemand_ = on;
+  if (on) {
+    display_.SetFrameDrawer([this] { DrawPutOffFrame(); });
+  } else {
+    display_.SetFrameDrawer(nullptr);
+    DrawPutOffFrame();
+  }
+}
+
+void RenderSystem::DrawPutOffFrame() {
+  if (!putOff_) return;
+  putOff_ = false;
+  DrawFrame();
+}
 
 void RenderSystem::Add(Renderer& r) {
   AddOnce(renderers_, &r);
@@ -104,6 +123,24 @@ void RenderSystem::DrawText(std::string_view utf8, const Vector2& position, floa
 // ---- the frame ---------------------------------------------------------------------------
 
 void RenderSystem::Render() {
+  if (onDemand_) {
+    PrepareFrame();
+    putOff_ = true;
+    return;
+  }
+  DrawFrame();
+}
+
+void RenderSystem::PrepareFrame() {
+  for (Renderer* r : renderers_) r->visible_ = false;
+  const PixelSize px = display_.size();
+  if (px.width <= 0 || px.height <= 0) return;
+  SortCameras();
+  for (const Camera* c : cameraOrder_) CollectDrawList(*c, c->projection());
+  for (const OverlayEntry& o : overlays_) o.overlay->PrepareOverlay(*this);
+}
+
+void RenderSystem::DrawFrame() {
   stats_ = {};
   for (Renderer* r : renderers_) r->visible_ = false;
   const PixelSize px = display_.size();
@@ -111,27 +148,28 @@ void RenderSystem::Render() {
   painter_.Begin(display_.geometrySink(), px);
   painter_.ResetStats();
 
+  SortCameras();
+  if (cameraOrder_.empty()) painter_.Clear({0, 0, 0, 1});
+  for (const Camera* c : cameraOrder_) DrawCamera(*c);
+
+  for (const OverlayEntry& o : overlays_) o.overlay->DrawOverlay(*this, painter_);
+  painter_.SetClip(std::nullopt);
+  painter_.End();
+  stats_.cameras = int(cameraOrder_.size());
+  stats_.drawCalls = painter_.stats().drawCalls;
+  stats_.triangles = painter_.stats().triangles;
+}
+
+void RenderSystem::SortCameras() {
   cameraOrder_.clear();
   for (Camera* c : cameras_)
     if (c->isActiveAndEnabled()) cameraOrder_.push_back(c);
   std::sort(cameraOrder_.begin(), cameraOrder_.end(), [](const Camera* a, const Camera* b) {
     return a->depth != b->depth ? a->depth < b->depth : a->instanceId() < b->instanceId();
   });
-  if (cameraOrder_.empty()) painter_.Clear({0, 0, 0, 1});
-  for (const Camera* c : cameraOrder_) DrawCamera(*c);
-
-  for (const OverlayEntry& o : overlays_) o.overlay->DrawOverlay(*this, painter_);
-  painter_.SetClip(std::nullopt);
-  painter_.Flush();
-  stats_.cameras = int(cameraOrder_.size());
-  stats_.drawCalls = painter_.stats().drawCalls;
-  stats_.triangles = painter_.stats().triangles;
 }
 
-void RenderSystem::DrawCamera(const Camera& camera) {
-  const Projection p = camera.projection();
-  if (camera.clearFlags == CameraClearFlags::SolidColor) painter_.Clear(camera.backgroundColor);
-
+void RenderSystem::CollectDrawList(const Camera& camera, const Projection& p) {
   drawList_.clear();
   for (Renderer* r : renderers_) {
     if (!camera.Sees(r->gameObject().layer())) continue;
@@ -139,12 +177,20 @@ void RenderSystem::DrawCamera(const Camera& camera) {
     if (Culled(b, p)) continue;
     const float depth = p.WorldToCamera(b.center).z;
     drawList_.push_back({depth, r->sortingOrder, r->instanceId(), r});
+    r->visible_ = true;
   }
   std::sort(drawList_.begin(), drawList_.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.depth != b.depth) return a.depth > b.depth;  // far first
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
     return a.id < b.id;
   });
+}
+
+void RenderSystem::DrawCamera(const Camera& camera) {
+  const Projection p = camera.projection();
+  if (camera.clearFlags == CameraClearFlags::SolidColor) painter_.Clear(camera.backgroundColor);
+
+  CollectDrawList(camera, p);
 
   RenderContext context{camera,
                         p,
@@ -156,10 +202,7 @@ void RenderSystem::DrawCamera(const Camera& camera) {
                         ShadowForFrame(p),
                         localPoints_,
                         screenPoints_};
-  for (const DrawItem& item : drawList_) {
-    item.renderer->visible_ = true;
-    item.renderer->Draw(context);
-  }
+  for (const DrawItem& item : drawList_) item.renderer->Draw(context);
   painter_.Flush();
   stats_.renderersDrawn += int(drawList_.size());
 }

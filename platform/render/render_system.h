@@ -4,6 +4,11 @@
 // the culling mask and its bounds are on screen), far ones first, then by sortingOrder, then in
 // creation order. After the cameras, the overlays (the UI) draw in screen pixels.
 //
+// A frame nobody looks at need not be drawn: with SetDrawOnDemand, Render() does all of the
+// frame's work but the drawing (which renderers are seen, the overlays' layout), and the frame
+// is drawn only when the display is asked for its pixels (a screenshot, a pixel read). What the
+// game sees is the same either way.
+//
 // The display must outlive the render system; textures and fonts belong to the render system.
 
 #include <filesystem>
@@ -30,6 +35,8 @@ class Overlay {
  public:
   virtual ~Overlay() = default;
   virtual void DrawOverlay(RenderSystem& render, Painter& painter) = 0;
+  // In a frame that is not drawn: what DrawOverlay does besides drawing (a layout, say).
+  virtual void PrepareOverlay(RenderSystem& /*render*/) {}
 };
 
 class RenderSystem : public EngineSystem {
@@ -52,6 +59,12 @@ class RenderSystem : public EngineSystem {
   RenderSystem& operator=(const RenderSystem&) = delete;
 
   void Render() override;
+
+  // Frames drawn only when their pixels are read (off: every frame is drawn in Render).
+  void SetDrawOnDemand(bool on);
+  bool drawOnDemand() const { return onDemand_; }
+  // Draws the frame Render() put off, if there is one; the display calls it before a read.
+  void DrawPutOffFrame();
 
   Display& display() const { return display_; }
   PixelSize screenSize() const { return display_.size(); }
@@ -97,6 +110,12 @@ class RenderSystem : public EngineSystem {
     int order;
   };
 
+  void DrawFrame();
+  // The frame's work without drawing: which renderers each camera sees, the overlays' layout.
+  void PrepareFrame();
+  void SortCameras();
+  // The renderers `camera` sees into drawList_, in drawing order; each is marked visible.
+  void CollectDrawList(const Camera& camera, const Projection& p);
   void DrawCamera(const Camera& camera);
   bool Culled(const Bounds& b, const Projection& p) const;
   ShadowStyle ShadowForFrame(const Projection& p) const;
@@ -108,6 +127,8 @@ class RenderSystem : public EngineSystem {
   TextureCache textures_;
   TextDrawer text_;
   bool shadows_ = true;
+  bool onDemand_ = false;
+  bool putOff_ = false;  // a frame was made and not drawn yet
   ShadowStyle shadowStyle_;
   std::vector<Renderer*> renderers_;
   std::vector<Camera*> cameras_;

@@ -1,5 +1,7 @@
 #include "platform/render/text.h"
 
+#include "platform/render/font_faces.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
@@ -28,33 +30,25 @@ SDL_Texture* SdlTexture(NativeTexture* texture) {
 
 class TextDrawer::Fonts {
  public:
-  ~Fonts() { Close(); }
-
-  void Close() {
-    for (auto& [size, font] : open_) TTF_CloseFont(font);
-    open_.clear();
-  }
+  void Close() { faces_.Close(); }
   // Lets a font that could not be opened be tried again.
   void Retry() { failed_ = false; }
 
   // The font of `path` at `size` pixels; null when it cannot be opened.
   TTF_Font* At(const std::string& path, int size) {
-    for (auto& [s, font] : open_)
-      if (s == size) return font;
     if (failed_) return nullptr;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    std::string error;
+    TTF_Font* font = reinterpret_cast<TTF_Font*>(faces_.At(path, size, &error));
     if (!font) {
-      Log::Error("font " + path + ": " + TTF_GetError());
+      Log::Error("font " + path + ": " + error);
       failed_ = true;  // said once; text stays invisible until another font is set
-      return nullptr;
     }
-    open_.emplace_back(size, font);
     return font;
   }
 
  private:
   bool failed_ = false;
-  std::vector<std::pair<int, TTF_Font*>> open_;
+  FontFaces faces_;
 };
 
 TextDrawer::TextDrawer(NativeRenderer* renderer, std::string fontPath, size_t capacity)

@@ -1,5 +1,7 @@
 #include "platform/ui/font_metrics.h"
 
+#include "platform/render/font_faces.h"
+
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -43,30 +45,26 @@ class FontMetrics::Fonts {
   Fonts& operator=(const Fonts&) = delete;
 
   void Close() {
-    for (auto& [size, font] : open_) TTF_CloseFont(font);
-    open_.clear();
+    faces_.Close();
     failed_ = false;
   }
 
   // The font of `path` at `px` pixels; null when it cannot be opened (said once until Close).
   TTF_Font* At(const std::string& path, int px) {
-    for (auto& [s, font] : open_)
-      if (s == px) return font;
     if (failed_ || !started_) return nullptr;
-    TTF_Font* font = TTF_OpenFont(path.c_str(), px);
+    std::string error;
+    TTF_Font* font = reinterpret_cast<TTF_Font*>(faces_.At(path, px, &error));
     if (!font) {
-      Log::Error("font " + path + ": " + TTF_GetError() + " (text is measured by estimate)");
+      Log::Error("font " + path + ": " + error + " (text is measured by estimate)");
       failed_ = true;
-      return nullptr;
     }
-    open_.emplace_back(px, font);
     return font;
   }
 
  private:
   bool started_;  // this object's share of the font library
   bool failed_ = false;
-  std::vector<std::pair<int, TTF_Font*>> open_;
+  FontFaces faces_;
 };
 
 FontMetrics::FontMetrics(std::string fontPath)

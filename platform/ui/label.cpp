@@ -87,6 +87,14 @@ TextAnchor AnchorFor(UITextAlign align) {
 std::vector<std::string> WrapText(std::string_view text, float size, float maxWidth,
                                   FontMetrics& metrics) {
   std::vector<std::string> out;
+  WrapText(text, size, maxWidth, metrics, out);
+  return out;
+}
+
+void WrapText(std::string_view text, float size, float maxWidth, FontMetrics& metrics,
+              std::vector<std::string>& out) {
+  out.clear();
+  if (text.empty()) return;
   size_t start = 0;
   while (true) {
     const size_t end = text.find('\n', start);
@@ -95,7 +103,6 @@ std::vector<std::string> WrapText(std::string_view text, float size, float maxWi
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
-  return out;
 }
 
 // ---- layout ------------------------------------------------------------------------------
@@ -116,7 +123,7 @@ Vector2 Label::Measure(FontMetrics& metrics, float size) const {
 
 void Label::Fill(FontMetrics& metrics, float size, float maxWidth) {
   size_ = size;
-  lines_ = text.empty() ? std::vector<std::string>{} : WrapText(text, size, maxWidth, metrics);
+  WrapText(text, size, maxWidth, metrics, lines_);
   if (maxLines > 0 && int(lines_.size()) > maxLines) lines_.resize(size_t(maxLines));
   lineHeight_ = metrics.LineHeight(size);
   textSize_ = Measure(metrics, size);

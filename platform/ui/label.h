@@ -90,5 +90,9 @@ class Label : public Widget {
 // words, and inside a word that is wider than a line by itself.
 std::vector<std::string> WrapText(std::string_view text, float size, float maxWidth,
                                   FontMetrics& metrics);
+// The same into `lines` (no line for empty text), reusing its storage: a label whose text changes
+// every frame allocates nothing for its lines once they have grown.
+void WrapText(std::string_view text, float size, float maxWidth, FontMetrics& metrics,
+              std::vector<std::string>& lines);
 
 }  // namespace ink

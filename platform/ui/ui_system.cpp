@@ -234,6 +234,11 @@ std::vector<Widget*> UISystem::DrawOrder() const {
 
 // ---- drawing -----------------------------------------------------------------------------
 
+void UISystem::PrepareOverlay(RenderSystem& render) {
+  if (!render_) render_ = &render;
+  Layout();
+}
+
 void UISystem::DrawOverlay(RenderSystem& render, Painter& painter) {
   if (!render_) render_ = &render;
   Layout();

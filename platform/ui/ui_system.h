@@ -49,6 +49,8 @@ class UISystem : public EngineSystem, public Overlay {
 
   void BeginFrame() override;
   void DrawOverlay(RenderSystem& render, Painter& painter) override;
+  // A frame not drawn is laid out all the same, as a drawn one would be.
+  void PrepareOverlay(RenderSystem& render) override;
 
   // Fits and lays out every root now (the frame does it by itself; for code that needs fresh
   // screen rectangles at once).

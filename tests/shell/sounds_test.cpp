@@ -319,6 +319,7 @@ TEST_F(AudioPlayerTest, TheShippedClipsAreAllThere) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(player.sounds.count(name));
     const ink::AudioClip& clip = *player.sounds.at(name);
+    clip.Decode();
     EXPECT_EQ(clip.frequency, 22050);
     EXPECT_EQ(clip.channels, 1);
     EXPECT_GT(clip.length(), 0.04f);
@@ -330,6 +331,7 @@ TEST_F(AudioPlayerTest, TheShippedClipsAreAllThere) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(player.sounds.count(name));
     const ink::AudioClip& clip = *player.sounds.at(name);
+    clip.Decode();
     EXPECT_NEAR(clip.length(), 16.0f, 0.5f);
     // The loop point joins smoothly: the last sample leads into the first.
     EXPECT_LT(std::fabs(clip.data.back() - clip.data.front()), 0.02f);
@@ -337,6 +339,7 @@ TEST_F(AudioPlayerTest, TheShippedClipsAreAllThere) {
   // The chalk loop is a hiss: its join jumps no further than the hiss does from sample to sample.
   ASSERT_TRUE(player.sounds.count("mel"));
   const ink::AudioClip& mel = *player.sounds.at("mel");
+  mel.Decode();
   float step = 0;
   for (size_t i = 1; i < mel.data.size(); ++i)
     step = std::max(step, std::fabs(mel.data[i] - mel.data[i - 1]));

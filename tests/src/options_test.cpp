@@ -15,12 +15,13 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string* error =
 }
 
 TEST(Options, ReadsEveryOption) {
-  auto o = Parse({"--headless", "--frames", "30", "--fixed-dt=0.02", "--data-dir", "/tmp/d",
-                  "--now", "2026-12-23T10:00:00", "--scene", "Game", "--trace", "t.jsonl", "--set",
-                  "ads.key=abc"});
+  auto o = Parse({"--headless", "--frames", "30", "--until-game-over", "--fixed-dt=0.02",
+                  "--data-dir", "/tmp/d", "--now", "2026-12-23T10:00:00", "--scene", "Game",
+                  "--trace", "t.jsonl", "--set", "ads.key=abc"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->frames, 30);
+  EXPECT_TRUE(o->untilGameOver);
   EXPECT_DOUBLE_EQ(*o->fixedDt, 0.02);
   EXPECT_EQ(o->dataDir, "/tmp/d");
   ASSERT_TRUE(o->now);
@@ -50,6 +51,7 @@ TEST(Options, WrongOptionsGiveOneClearLine) {
        "option --now: \"2026-13-01T00:00:00\" is not a local time like 2026-12-23T10:00:00"},
       {{"--set", "novalue"}, "option --set needs KEY=VALUE"},
       {{"--headless=yes"}, "option --headless takes no value"},
+      {{"--until-game-over=1"}, "option --until-game-over takes no value"},
   };
   for (const Case& c : cases) {
     std::string error;

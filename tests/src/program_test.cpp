@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,100 @@ TEST_F(ProgramTest, TwoIdenticalHeadlessRunsGiveIdenticalTraces) {
   std::string shotA = ReadAll(dir_ / "a/last.png");
   EXPECT_GT(shotA.size(), 1000u);
   EXPECT_TRUE(shotA == ReadAll(dir_ / "b/last.png")) << "the last frames differ";
+}
+
+}  // namespace
+
+namespace {
+
+// A trace with the build time of each "level built" record taken out: the one figure that
+// changes from run to run.
+std::string WithoutBuildTimes(const std::string& trace) {
+  std::string out;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    nlohmann::json j = nlohmann::json::parse(line);
+    if (j.value("kind", "") == "level" && j.value("event", "") == "built") {
+      EXPECT_TRUE(j.contains("ms") && j["ms"].is_number() && j["ms"].get<double>() >= 0) << line;
+      j.erase("ms");
+    }
+    out += j.dump() + "\n";
+  }
+  return out;
+}
+
+// Headless frames are drawn only when their pixels are used. A level replay that draws every
+// frame (a screenshot of each) plays the same game, record for record, as one that draws only its
+// last frame, and the two last frames are the same picture.
+TEST_F(ProgramTest, FramesNotDrawnPlayTheSameGame) {
+  const std::string level = "Levels/Draw/Level10";
+  const fs::path solution = fs::path("assets/resources") / (level + ".solution.jsonl");
+  auto run = [&](const std::string& name, bool everyFrame) {
+    const fs::path out = dir_ / name;
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     "290",
+                                     "--size",
+                                     "180x320",
+                                     "--level",
+                                     level,
+                                     "--input",
+                                     solution.string(),
+                                     "--data-dir",
+                                     (out / "data").string(),
+                                     "--now",
+                                     "2026-12-23T10:00:00",
+                                     "--trace",
+                                     (out / "trace.jsonl").string(),
+                                     "--screenshot",
+                                     (out / "last.png").string()};
+    if (everyFrame) args.insert(args.end(), {"--screenshot-every", "1", (out / "shots").string()});
+    return RunProgram(args);
+  };
+  ASSERT_EQ(run("drawn", true), 0);
+  ASSERT_EQ(run("not-drawn", false), 0);
+  EXPECT_TRUE(fs::exists(dir_ / "drawn/shots/frame-000290.png"));
+  const std::string drawn = ReadAll(dir_ / "drawn/trace.jsonl");
+  ASSERT_NE(drawn.find("\"isWin\":true"), std::string::npos) << "the replay did not win";
+  EXPECT_EQ(WithoutBuildTimes(drawn), WithoutBuildTimes(ReadAll(dir_ / "not-drawn/trace.jsonl")));
+  EXPECT_TRUE(ReadAll(dir_ / "drawn/last.png") == ReadAll(dir_ / "not-drawn/last.png"))
+      << "the last frames differ";
+}
+
+// --until-game-over ends a run in the frame its level is over, once the input has played out;
+// without it the run goes on (the level is taken down after its win window).
+TEST_F(ProgramTest, UntilGameOverStopsWhenTheLevelIsOver) {
+  auto frames = [&](const std::string& name, bool untilGameOver) {
+    const fs::path out = dir_ / name;
+    std::vector<std::string> args = {"--headless",
+                                     "--frames",
+                                     "400",
+                                     "--size",
+                                     "180x320",
+                                     "--level",
+                                     "Levels/Draw/Level10",
+                                     "--input",
+                                     "assets/resources/Levels/Draw/Level10.solution.jsonl",
+                                     "--data-dir",
+                                     (out / "data").string(),
+                                     "--trace",
+                                     (out / "trace.jsonl").string()};
+    if (untilGameOver) args.push_back("--until-game-over");
+    EXPECT_EQ(RunProgram(args), 0);
+    int64_t last = 0, over = -1;
+    for (const nlohmann::json& j : inkpaw::test::ReadTrace(out / "trace.jsonl")) {
+      last = std::max<int64_t>(last, j.value("frame", int64_t(0)));
+      if (j.value("kind", "") == "game_over" && j.value("accepted", false) && over < 0)
+        over = j.value("frame", int64_t(0));
+    }
+    return std::make_pair(over, last);
+  };
+  const auto [wonAt, last] = frames("until", true);
+  ASSERT_GT(wonAt, 0) << "the solution did not end the level";
+  EXPECT_EQ(last, wonAt);
+  const auto [wonToo, lastToo] = frames("on", false);
+  EXPECT_EQ(wonToo, wonAt);
+  EXPECT_GT(lastToo, wonAt);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "platform/physics/composite_collider2d.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/physics/shape_colliders2d.h"
-#include "platform/render/sprite_renderer.h"
+#include "platform/render/ribbon_renderer.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_sprite.h"
 #include "tests/game/game_fixture.h"
@@ -126,19 +126,20 @@ TEST_F(DrawAssetsTest, TheShippedTemplatesDrawASolidChalkStrokeThatLandsOnTheGro
   EXPECT_TRUE(curve->CompareTag(QW_DrawController::kCurveTag));
   EXPECT_EQ(curve->layer(), 10);
   EXPECT_FALSE(curve->GetComponent<ink::CompositeCollider2D>()->isTrigger);
-  ASSERT_EQ(curve->childCount(), 13u) << "twelve moves, and the release where the finger left";
-  for (const auto& segment : curve->children()) {
-    KD_Mel* mel = segment->GetComponent<KD_Mel>();
-    ASSERT_TRUE(mel);
-    ASSERT_EQ(mel->parts.size(), 2u);
-    for (const auto& part : mel->parts) EXPECT_TRUE(part && part->sprite);
+  ASSERT_EQ(curve->GetComponentsInChildren<ink::BoxCollider2D>(true).size(), 13u)
+      << "twelve moves, and the release where the finger left";
+  const auto ribbons = curve->GetComponentsInChildren<ink::RibbonRenderer>(true);
+  ASSERT_EQ(ribbons.size(), 2u) << "the chalk's body and its grain";
+  for (const ink::RibbonRenderer* ribbon : ribbons) {
+    EXPECT_TRUE(ribbon->sprite);
+    EXPECT_EQ(ribbon->pieces().size(), 13u);
   }
   EXPECT_NE(draw->percentLabel->text, "100%");
 
   helper->StartPhysic();
   Frame(90);
   float lowest = 10;
-  for (const auto& segment : curve->children())
+  for (const ink::BoxCollider2D* segment : curve->GetComponentsInChildren<ink::BoxCollider2D>(true))
     lowest = std::min(lowest, segment->transform().position().y);
   EXPECT_NEAR(lowest, -2.8f, 0.08f) << "it fell and rests on the ground's top";
   EXPECT_NEAR(curve->GetComponent<ink::Rigidbody2D>()->velocity().y, 0, 0.05f);

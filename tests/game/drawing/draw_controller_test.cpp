@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/render/ribbon_renderer.h"
 #include "tests/game/drawing/draw_fixture.h"
 
 namespace inkpaw::test {
@@ -210,13 +211,21 @@ TEST_F(DrawControllerTest, AnObstacleOnTheWayRefusesThePointAndShowsTheGrayLine)
 }
 
 // The colour counter runs on across strokes and presets: the very first segment takes colour 1.
+// Each segment is one piece of each of the stroke's ribbons, in that colour.
 TEST_F(DrawControllerTest, SegmentsTakeThePresetsColoursInTurnAcrossStrokes) {
   const ink::Color red = ink::Color::FromHex(0xFF0000FF), green = ink::Color::FromHex(0x00FF00FF),
                    blue = ink::Color::FromHex(0x0000FFFF), white = ink::Color::FromHex(0xFFFFFFFF);
   auto colours = [](ink::GameObject* curve) {
+    const auto ribbons = curve->GetComponentsInChildren<ink::RibbonRenderer>(true);
+    EXPECT_EQ(ribbons.size(), 2u);
     std::vector<ink::Color> seen;
-    for (const auto& segment : curve->children())
-      seen.push_back(segment->GetComponent<KD_Mel>()->parts[0]->color);
+    for (const ink::RibbonRenderer::Piece& piece : ribbons.front()->pieces())
+      seen.push_back(piece.color);
+    for (const ink::RibbonRenderer* other : ribbons) {
+      EXPECT_EQ(other->pieces().size(), seen.size());
+      for (size_t i = 0; i < other->pieces().size() && i < seen.size(); ++i)
+        EXPECT_EQ(other->pieces()[i].color, seen[i]);
+    }
     return seen;
   };
   Load();

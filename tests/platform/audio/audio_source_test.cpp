@@ -1,11 +1,14 @@
-// AudioSource on the game clock, with the output device left closed (and once opened on the
-// dummy driver).
+// AudioSource on the game clock, with the output device left closed (and once opened on SDL's
+// file-writing driver).
 
 #include "platform/audio/audio.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/core/log.h"
 
@@ -226,21 +229,47 @@ class AudioDriver {
   std::string old_;
 };
 
-TEST(AudioDevice, OpensOnTheDummyDriverAndStopsSafely) {
+// A real device thread (SDL's file-writing driver, which needs no sound card) mixes while the game
+// changes and destroys what plays.
+TEST(AudioDevice, OpensAndStopsSafelyWhileItsThreadMixes) {
+  AudioDriver driver("disk");
+  const std::string file = testing::TempDir() + "inkpaw-audio-" + std::to_string(::getpid());
+  setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+  setenv("SDL_DISKAUDIODELAY", "1", 1);
+  LogCapture log;
+  {
+    Engine engine;
+    auto& audio = engine.AddSystem<AudioSystem>(engine);
+    ASSERT_TRUE(audio.deviceOpen()) << (log.Texts().empty() ? "" : log.Texts().front());
+    auto& source = engine.CreateObject("Music").AddComponent<AudioSource>();
+    source.clip = Tone(0.2);
+    source.loop = true;
+    source.Play();
+    source.PlayOneShot(Tone(0.05));
+    for (int i = 0; i < 10; ++i) engine.Step(kStep);
+    EXPECT_TRUE(source.isPlaying());
+    engine.DestroyImmediate(source.gameObject());  // while the device callback runs
+    EXPECT_EQ(audio.voiceCount(), 0u);
+  }
+  unsetenv("SDL_DISKAUDIOFILE");
+  unsetenv("SDL_DISKAUDIODELAY");
+  std::remove(file.c_str());
+}
+
+// SDL's silent driver has nothing to play to: no device (and no thread to wait for at the end),
+// no warning, and sources run on the game clock as ever.
+TEST(AudioDevice, NoDeviceOnTheSilentDriver) {
   AudioDriver driver("dummy");
   LogCapture log;
   Engine engine;
   auto& audio = engine.AddSystem<AudioSystem>(engine);
-  ASSERT_TRUE(audio.deviceOpen()) << (log.Texts().empty() ? "" : log.Texts().front());
+  EXPECT_FALSE(audio.deviceOpen());
+  EXPECT_TRUE(log.lines().empty()) << log.lines()[0].text;
   auto& source = engine.CreateObject("Music").AddComponent<AudioSource>();
-  source.clip = Tone(0.2);
-  source.loop = true;
+  source.clip = Tone(0.1);
   source.Play();
-  source.PlayOneShot(Tone(0.05));
-  for (int i = 0; i < 10; ++i) engine.Step(kStep);
+  engine.Step(kStep);
   EXPECT_TRUE(source.isPlaying());
-  engine.DestroyImmediate(source.gameObject());  // while the device callback runs
-  EXPECT_EQ(audio.voiceCount(), 0u);
 }
 
 TEST(AudioDevice, WithoutADeviceOneWarningAndTheClockStillRuns) {

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "platform/data/assets.h"
 
 namespace ink {
 namespace {
@@ -120,6 +123,39 @@ TEST(Mixer, TheGameClockEndsVoicesAndWrapsLoops) {
 
   mixer.Seek(loop, 2.25);
   EXPECT_NEAR(*mixer.Position(loop), 0.25, 1e-9);
+}
+
+// A 16-bit mono WAV file of `samples`.
+std::string Wav16(const std::vector<int16_t>& samples, uint32_t rate) {
+  auto u32 = [](uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+  };
+  auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  std::string data;
+  for (int16_t s : samples) data += u16(static_cast<uint16_t>(s));
+  return "RIFF" + u32(uint32_t(36 + data.size())) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) +
+         u32(rate) + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(uint32_t(data.size())) + data;
+}
+
+// A clip loaded from a file but not decoded yet plays as silence that keeps its time; once
+// decoded it is heard from where its voice has got to.
+TEST(Mixer, AClipNotDecodedYetIsSilentButKeepsTime) {
+  const std::string wav = Wav16({0, 8192, 16384, -16384, 4096, 0}, 44100);
+  auto clip = std::make_shared<AudioClip>();
+  std::string error;
+  ASSERT_TRUE(ReadWavFormat(wav, *clip, error)) << error;
+  clip->KeepEncoded(wav);
+  ASSERT_FALSE(clip->ready());
+  Mixer mixer(44100);
+  VoiceId id = mixer.Add(clip, {});
+  ASSERT_NE(id, 0u);
+  EXPECT_EQ(Mix(mixer, 2), (std::vector<float>{0, 0, 0, 0}));
+  clip->Decode();
+  ASSERT_TRUE(clip->ready());
+  std::vector<float> out = Mix(mixer, 2);
+  EXPECT_FLOAT_EQ(out[0], 0.5f);
+  EXPECT_FLOAT_EQ(out[2], -0.5f);
+  EXPECT_TRUE(mixer.Has(id));
 }
 
 TEST(Mixer, ClipsWithoutSamplesAreRefused) {

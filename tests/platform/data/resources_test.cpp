@@ -221,6 +221,8 @@ TEST_F(ResourcesTest, MaterialsReadTheirPropertiesAndReportBadOnes) {
                              "Bad.mat.json: /speed: unknown key \"speed\""}));
 }
 
+// A loaded clip knows its format and length at once; its samples come on the first Decode (the
+// audio system's, as it first plays).
 TEST_F(ResourcesTest, WavFilesDecodeToFloatSamples) {
   Write("Sounds/Stereo.wav", Wav(1, 2, 22050, 16, Pcm16({0, 16384, -32768, 32767})));
   Write("Sounds/Mono8.wav", Wav(1, 1, 8000, 8, std::string{'\x80', '\xff', '\x00'}));
@@ -232,14 +234,22 @@ TEST_F(ResourcesTest, WavFilesDecodeToFloatSamples) {
   EXPECT_EQ(stereo->channels, 2);
   EXPECT_EQ(stereo->frequency, 22050);
   EXPECT_EQ(stereo->samples, 2);
-  EXPECT_EQ(stereo->data, (std::vector<float>{0, 0.5f, -1, 32767 / 32768.0f}));
   EXPECT_FLOAT_EQ(stereo->length(), 2 / 22050.0f);
+  EXPECT_FALSE(stereo->ready());
+  EXPECT_TRUE(stereo->data.empty());
+  stereo->Decode();
+  EXPECT_TRUE(stereo->ready());
+  EXPECT_EQ(stereo->data, (std::vector<float>{0, 0.5f, -1, 32767 / 32768.0f}));
+  stereo->Decode();  // once
+  EXPECT_EQ(stereo->data.size(), 4u);
 
   auto mono = resources.Load<AudioClip>("Sounds/Mono8");
   ASSERT_TRUE(mono);
+  mono->Decode();
   EXPECT_EQ(mono->data, (std::vector<float>{0, 127 / 128.0f, -1}));
   auto floats = resources.Load<AudioClip>("Sounds/Float");
   ASSERT_TRUE(floats);
+  floats->Decode();
   EXPECT_EQ(floats->data, (std::vector<float>{0.25f, -1}));
   EXPECT_EQ(resources.Load<AudioClip>("Sounds/Float"), floats);
 }

@@ -565,3 +565,110 @@ TEST(RasterSceneTest, AFrameOfShapesShadowsAndTextLooksLikeSdls) {
 
 }  // namespace
 }  // namespace ink::test
+
+// ---- opaque images: copied, and kept when drawn over a large upright rectangle ---------------
+
+namespace ink::test {
+namespace {
+
+// A 16 x 16 opaque image of stripes and a gradient, or translucent when `alpha` is below 255.
+std::vector<uint32_t> StripedImage(uint32_t alpha = 255) {
+  std::vector<uint32_t> texels(16 * 16);
+  for (uint32_t y = 0; y < 16; ++y)
+    for (uint32_t x = 0; x < 16; ++x)
+      texels[y * 16 + x] =
+          alpha << 24 | (x * 16) << 16 | ((x + y) % 2 ? 0xc0u : 0x20u) << 8 | y * 16;
+  return texels;
+}
+
+struct BigCanvas {
+  static constexpr int kSide = 128;
+  std::vector<uint32_t> pixels = std::vector<uint32_t>(size_t(kSide) * kSide, 0xff5a7896u);
+  Rasterizer raster{{pixels.data(), kSide, kSide, kSide}};
+
+  // The image stretched over (x0, y0)..(x1, y1), bilinear, tinted `tint`.
+  void Stretch(const ArgbView& image, float x0, float y0, float x1, float y1,
+               SDL_Color tint = {255, 255, 255, 255}) {
+    const std::vector v{V(x0, y0, tint, 0, 0), V(x1, y0, tint, 1, 0), V(x1, y1, tint, 1, 1),
+                        V(x0, y1, tint, 0, 1)};
+    raster.DrawTriangles(v, std::vector{0, 1, 2, 0, 2, 3}, &image, Rasterizer::Mode::Blend,
+                         Rasterizer::Filter::Linear);
+  }
+};
+
+// An opaque image drawn again just so gives the same pixels as its first draw did, whatever was
+// under it (it is written over, not blended); a new image (another id) or another tint is drawn
+// anew, and a translucent image still blends with what is under it. Every result is the one a
+// rasterizer that kept nothing draws.
+TEST(RasterKeptImages, DrawnAgainGiveTheSamePixelsAsDrawnAnew) {
+  std::vector<uint32_t> texels = StripedImage();
+  const ArgbView image{texels.data(), 16, 16, 16, true, 1};
+  auto fresh = [&](const ArgbView& view, SDL_Color tint, uint32_t under) {
+    BigCanvas c;
+    std::fill(c.pixels.begin(), c.pixels.end(), under);
+    c.Stretch(view, 4.3f, 2.6f, 121.7f, 119.2f, tint);
+    return c.pixels;
+  };
+  // The pixels the rectangle covers.
+  auto inside = [](const std::vector<uint32_t>& pixels) {
+    std::vector<uint32_t> out;
+    for (int y = 3; y < 119; ++y)
+      for (int x = 5; x < 121; ++x) out.push_back(pixels[size_t(y * BigCanvas::kSide + x)]);
+    return out;
+  };
+  const SDL_Color white{255, 255, 255, 255}, tinted{200, 180, 255, 255};
+  BigCanvas kept;
+  kept.Stretch(image, 4.3f, 2.6f, 121.7f, 119.2f);
+  const std::vector<uint32_t> first = kept.pixels;
+  EXPECT_EQ(first, fresh(image, white, 0xff5a7896u));
+  EXPECT_EQ(inside(first), inside(fresh(image, white, 0xff000000u)));  // none of what was under
+  std::fill(kept.pixels.begin(), kept.pixels.end(), 0xff00ff00u);
+  kept.Stretch(image, 4.3f, 2.6f, 121.7f, 119.2f);
+  EXPECT_EQ(kept.pixels, fresh(image, white, 0xff00ff00u));
+
+  texels[5 * 16 + 7] = 0xffffffffu;
+  const ArgbView changed{texels.data(), 16, 16, 16, true, 2};
+  kept.Stretch(changed, 4.3f, 2.6f, 121.7f, 119.2f);
+  EXPECT_EQ(kept.pixels, fresh(changed, white, 0xff00ff00u));
+  EXPECT_NE(kept.pixels, first);
+  kept.Stretch(changed, 4.3f, 2.6f, 121.7f, 119.2f, tinted);
+  EXPECT_EQ(kept.pixels, fresh(changed, tinted, 0xff00ff00u));
+
+  std::vector<uint32_t> clearTexels = StripedImage(128);
+  const ArgbView translucent{clearTexels.data(), 16, 16, 16, false, 3};
+  for (int i = 0; i < 2; ++i) {
+    std::fill(kept.pixels.begin(), kept.pixels.end(), i ? 0xff102030u : 0xffa0b0c0u);
+    kept.Stretch(translucent, 4.3f, 2.6f, 121.7f, 119.2f);
+    EXPECT_EQ(kept.pixels, fresh(translucent, white, i ? 0xff102030u : 0xffa0b0c0u)) << i;
+  }
+}
+
+// A clear put off is left out under a kept image that covers the whole target, and done under
+// anything else, or at Finish when nothing is drawn.
+TEST(RasterKeptImages, AClearPutOffIsDoneUnlessAnImageCoversTheTarget) {
+  std::vector<uint32_t> texels = StripedImage();
+  const ArgbView image{texels.data(), 16, 16, 16, true, 1};
+  constexpr int kSide = BigCanvas::kSide;
+  BigCanvas c;
+  c.Stretch(image, -3, -3, kSide + 3, kSide + 3);
+  const std::vector<uint32_t> covered = c.pixels;
+  c.raster.ClearLater({255, 0, 0, 255});
+  c.Stretch(image, -3, -3, kSide + 3, kSide + 3);  // kept: pasted over everything
+  c.raster.Finish();
+  EXPECT_EQ(c.pixels, covered);
+
+  c.raster.ClearLater({255, 0, 0, 255});
+  c.Stretch(image, 10, 10, 90, 90);
+  EXPECT_EQ(c.pixels[0], 0xffff0000u);
+  EXPECT_EQ(c.pixels[size_t(kSide * kSide - 1)], 0xffff0000u);
+  EXPECT_NE(c.pixels[size_t(50 * kSide + 50)], 0xffff0000u);
+
+  c.raster.ClearLater({0, 0, 255, 255});
+  EXPECT_EQ(c.pixels[0], 0xffff0000u);  // not yet
+  c.raster.Finish();
+  EXPECT_TRUE(
+      std::all_of(c.pixels.begin(), c.pixels.end(), [](uint32_t p) { return p == 0xff0000ffu; }));
+}
+
+}  // namespace
+}  // namespace ink::test
