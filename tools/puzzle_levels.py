@@ -335,10 +335,10 @@ def mover_rail_shapes(ex, ey):
 
 
 def mover_model_shapes(width):
-    return [{'kind': 'box', 'size': [width, 0.2], 'radius': 0.07, 'fill': '#8FD3FF',
+    return [{'kind': 'box', 'size': [width, 0.2], 'radius': 0.07, 'fill': '#C9B6FF',
              'outline': OUT, 'outlineWidth': 0.035},
             {'kind': 'box', 'size': [round(width - 0.14, 4), 0.05], 'radius': 0.025,
-             'fill': '#D2EEFF', 'offset': [0, 0.045], 'castShadow': False}]
+             'fill': '#E6DCFF', 'offset': [0, 0.045], 'castShadow': False}]
 
 
 LEVELS = {}
@@ -739,11 +739,12 @@ def level24(L):
     L.shelf('Ledge', -0.45, 2.5, 0.1)
     L.wall('Edge Right', 2.35, 0.1, 1.5)
     L.mover('Elevator', -1.35, -2.2, (-1.35, 0.7), width=1.8, period=3.0)
-    L.shelf('Beam', -2.0, -0.7, 2.4, h=0.25)
-    L.rope('Rope1', -1.35, 2.15, length=1.4, kind='RopeWithCharacter', amplitude=10, speed=0.4,
-           children=[hanging_hero(1.4)])
+    # The hero hangs above the platform's highest point.
+    L.shelf('Beam', -2.0, -0.7, 2.75, h=0.25)
+    L.rope('Rope1', -1.35, 2.5, length=1.0, kind='RopeWithCharacter', amplitude=10, speed=0.4,
+           children=[hanging_hero(1.0)])
     L.home(1.7, 0.1)
-    L.rope_swipe(1.5, -1.35, 1.6, reach=0.8)
+    L.rope_swipe(1.5, -1.35, 2.0, reach=0.8)
 
 
 @level
