@@ -675,21 +675,23 @@ def level16(L):
 
 @level
 def level22(L):
-    # The first rope: an anvil hangs over the dog in the pit. Cut the rope before the hero comes
-    # down from its shelf and the road is free. The hand shows the swipe.
-    L.block('Ground Left', -2.5, -0.65, -3.0)
-    funnel_pit(L, 'Pit', 0, -3.0)
-    L.block('Ground Right', 0.65, 2.5, -3.0)
-    edges(L, -3.0, -1.4)
-    L.shelf('Hero Shelf', -2.5, -1.1, 0.0)
-    L.wall('Top Edge', -2.35, 0.0, 1.4)
-    L.dog('Dog', 0, -3.37, 'Stay')
-    L.shelf('Beam', -0.9, 0.9, 2.35, h=0.25)
-    L.rope('Rope1', 0, 2.1, length=1.8, kind='RopeWithAnvil', amplitude=6, speed=0.4,
-           hint=((-0.9, 1.2), (0.9, 1.2)))
-    L.hero(-1.5, 0.05, 'Left')
-    L.home(1.8, -3.0)
-    L.rope_swipe(0.5, 0, 1.2, reach=1.1)
+    # The first rope: an anvil hangs over the dog in the pit. Cut the rope while the hero walks
+    # down its shelves, and the road is free. The hand shows the swipe.
+    L.block('Ground Left', -2.5, 0.5, -3.0)
+    funnel_pit(L, 'Pit', 1.15, -3.0)
+    L.block('Ground Right', 1.8, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -0.1)
+    L.shelf('Top Shelf', -2.5, -0.2, 0.6)
+    L.wall('Top Edge', -2.35, 0.6, 1.8)
+    L.shelf('Middle Shelf', -1.8, 0.5, -0.6)
+    L.wall('Middle Edge', 0.4, -0.6, 0.0)
+    L.dog('Dog', 1.15, -3.37, 'Stay')
+    L.shelf('Beam', 0.45, 1.85, 2.35, h=0.25)
+    L.rope('Rope1', 1.15, 2.1, length=1.8, kind='RopeWithAnvil', amplitude=4, speed=0.4,
+           hint=((0.35, 1.3), (1.95, 1.3)))
+    L.hero(-1.5, 0.65)
+    L.home(2.1, -3.0)
+    L.rope_swipe(0.5, 1.15, 1.3, reach=0.9)
 
 
 def hanging_hero(length):
