@@ -677,21 +677,21 @@ def level16(L):
 def level22(L):
     # The first rope: an anvil hangs over the dog in the pit. Cut the rope while the hero walks
     # down its shelves, and the road is free. The hand shows the swipe.
-    L.block('Ground Left', -2.5, 0.5, -3.0)
-    funnel_pit(L, 'Pit', 1.15, -3.0)
-    L.block('Ground Right', 1.8, 2.5, -3.0)
+    L.block('Ground Left', -2.5, 0.45, -3.0)
+    funnel_pit(L, 'Pit', 1.1, -3.0)
+    L.block('Ground Right', 1.75, 2.5, -3.0)
     L.wall('Edge Left', -2.35, -3.0, -0.1)
     L.shelf('Top Shelf', -2.5, -0.2, 0.6)
     L.wall('Top Edge', -2.35, 0.6, 1.8)
     L.shelf('Middle Shelf', -1.8, 0.5, -0.6)
     L.wall('Middle Edge', 0.4, -0.6, 0.0)
-    L.dog('Dog', 1.15, -3.37, 'Stay')
-    L.shelf('Beam', 0.45, 1.85, 2.35, h=0.25)
-    L.rope('Rope1', 1.15, 2.1, length=1.8, kind='RopeWithAnvil', amplitude=4, speed=0.4,
-           hint=((0.35, 1.3), (1.95, 1.3)))
+    L.dog('Dog', 1.1, -3.37, 'Stay')
+    L.shelf('Beam', 0.4, 1.8, 2.35, h=0.25)
+    L.rope('Rope1', 1.1, 2.1, length=1.8, kind='RopeWithAnvil', amplitude=4, speed=0.4,
+           hint=((0.3, 1.3), (1.9, 1.3)))
     L.hero(-1.5, 0.65)
-    L.home(2.1, -3.0)
-    L.rope_swipe(0.5, 1.15, 1.3, reach=0.9)
+    L.home(1.9, -3.0)
+    L.rope_swipe(0.5, 1.1, 1.3, reach=0.9)
 
 
 def hanging_hero(length):

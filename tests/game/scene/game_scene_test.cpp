@@ -78,7 +78,7 @@ TEST_F(GameSceneTest, LoadsCleanAndShowsTheStartMenu) {
   EXPECT_TRUE(Active("Start Menu Cat"));
   EXPECT_TRUE(Active("UI Root/Start And Game Window"));
   EXPECT_FALSE(Active("UI Root/Game Window"));
-  for (auto [group, total] : {std::pair{"Puzzle Mode", "0/16"}, std::pair{"Draw Mode", "0/10"}}) {
+  for (auto [group, total] : {std::pair{"Puzzle Mode", "0/26"}, std::pair{"Draw Mode", "0/10"}}) {
     const std::string start = std::string("UI Root/Start Window/") + group + "/Start";
     EXPECT_EQ(Text(start + "/Level Chip/Level"), "1 level") << group;
     EXPECT_EQ(Text(start + "/Done Chip/Completed"), total) << group;
