@@ -6,7 +6,8 @@
 //   - for a solution that declares that its point is the order of its taps ("# verify: order"
 //     as a line of the script), with its taps in every other order: none may be won.
 // A level without a solution fails. One line per level, then "N passed, M failed". The children
-// run side by side, as many as there are processors up to a few; they draw nothing and each
+// run side by side, one per processor (or --jobs); their stores are not synced to the disk (the
+// work folder is thrown away); they draw nothing and each
 // stops once its level is over (--until-game-over), so the check's time follows the levels' play
 // time rather than a fixed length.
 

@@ -17,7 +17,7 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string* error =
 TEST(Options, ReadsEveryOption) {
   auto o = Parse({"--headless", "--frames", "30", "--until-game-over", "--fixed-dt=0.02",
                   "--data-dir", "/tmp/d", "--now", "2026-12-23T10:00:00", "--scene", "Game",
-                  "--trace", "t.jsonl", "--set", "ads.key=abc"});
+                  "--trace", "t.jsonl", "--set", "ads.key=abc", "--jobs", "3"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->frames, 30);
@@ -31,6 +31,7 @@ TEST(Options, ReadsEveryOption) {
   ASSERT_EQ(o->settings.size(), 1u);
   EXPECT_EQ(o->settings[0].first, "ads.key");
   EXPECT_EQ(o->settings[0].second, "abc");
+  EXPECT_EQ(o->jobs, 3);
 }
 
 TEST(Options, WrongOptionsGiveOneClearLine) {
@@ -52,6 +53,7 @@ TEST(Options, WrongOptionsGiveOneClearLine) {
       {{"--set", "novalue"}, "option --set needs KEY=VALUE"},
       {{"--headless=yes"}, "option --headless takes no value"},
       {{"--until-game-over=1"}, "option --until-game-over takes no value"},
+      {{"--jobs", "0"}, "option --jobs needs a whole number of child runs, 1 or more"},
   };
   for (const Case& c : cases) {
     std::string error;
