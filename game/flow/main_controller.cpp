@@ -6,6 +6,7 @@
 
 #include "economy/reward_actions.h"
 #include "economy/rewarded_video_controller.h"
+#include "economy/shop.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/game_over.h"
 #include "game/flow/hearts.h"
@@ -88,8 +89,13 @@ void QW_MainController::ShowStateWindows() {
   SetActiveIf(startMenu_Cat, state == State::StartMenu);
   SetActiveIf(gameWindow, state == State::Game);
   SetActiveIf(startAndGameWindow, state == State::StartMenu || state == State::Game);
+  if (QW_Shop* skinShop = shop.get()) SetActiveIf(skinShop->shopWindow, state == State::Shop);
   if (QW_ListOfLevels* list = listOfLevels.get())
     SetActiveIf(list->listWindow, state == State::LevelsList);
+}
+
+void QW_MainController::SetShopState(bool open) {
+  SetState(open ? State::Shop : State::StartMenu);
 }
 
 // Objects built while a drawing level loads must see a frozen clock.

@@ -73,6 +73,9 @@ class QW_MainController : public QW_LevelServices {
   void ResetLevel();
   // Pays `value` coins: the fly-in, the coins 0.9 s later, a coin sound and a short vibration.
   void AddMoney(int value);
+  // The shop's switch: the Shop state, or back to the start menu.
+  void SetShopState(bool open) override;
+  bool isShopState() const override { return state == State::Shop; }
 
   void Awake() override;
   void Start() override;

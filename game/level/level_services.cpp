@@ -26,6 +26,7 @@ bool QW_LevelServices::ReportGameOver(bool /*isWin*/, QW_GameOver_GameOverType /
 }
 
 void QW_LevelServices::Awake() {
+  QW_ShopServices::Awake();
   instance_.Reset(this);
 }
 

@@ -4,10 +4,12 @@
 // the game flow and reach it only through this face: whether a level is being played, the touch
 // flag, the level built now, touch routing, the level clock, and the one way a level ends.
 //
-// The game states are declared here too, as the state is part of that face.
+// The game states are declared here too, as the state is part of that face. The face the
+// economy's shop and skins see (QW_ShopServices) is its base.
 
 #include <cstdint>
 
+#include "economy/shop.h"
 #include "game/level/game_over_type.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -31,8 +33,8 @@ enum class QW_MainController_State : int32_t {
 };
 INK_ENUM(QW_MainController_State, None, StartMenu, LoadLevel, Game, Shop, LevelsList, GameOver)
 
-class QW_LevelServices : public ink::Component {
-  INK_COMPONENT(QW_LevelServices, ink::Component)
+class QW_LevelServices : public QW_ShopServices {
+  INK_COMPONENT(QW_LevelServices, QW_ShopServices)
 
  public:
   using State = QW_MainController_State;
@@ -43,7 +45,10 @@ class QW_LevelServices : public ink::Component {
   static QW_LevelServices* Of(const ink::Ref<QW_LevelServices>& mc) {
     return mc ? mc.get() : Instance();
   }
-  static void ResetInstance() { instance_.Reset(); }
+  static void ResetInstance() {
+    instance_.Reset();
+    QW_ShopServices::ResetInstance();
+  }
   // Services exist and a level is being played.
   static bool isGame();
   // The root of the level built now, where effects that must outlive their piece go; nullptr

@@ -7,8 +7,9 @@
 // pauses or quits, and saves what is pending when the engine goes (it goes last, being first).
 // Components reach it through PrefsOf, ResourcesOf and SettingsOf.
 //
-// The game's save points (a level won, coins added or spent, a setting switched) go through
-// SavePoint: the store is saved and synced to the disk at once, and the trace tells what was saved:
+// The game's save points (a level won, coins added or spent, a setting switched, a lock item
+// unlocked or a video counted toward it) go through SavePoint: the store is saved and synced to
+// the disk at once, and the trace tells what was saved:
 //   {"frame":310,"kind":"saved","what":"coins","ok":true,"key":"QW_Currency","value":150}
 
 #include <initializer_list>

@@ -13,9 +13,10 @@
 //   polygon  points [[x, y], ...], at least 3
 //   line     points (at least 2), width, closed, roundCaps
 //   arc      radius, startAngle, endAngle (degrees counter-clockwise from +x), width, roundCaps
-// Every kind takes fill (the colour of a line or an arc too), outline, outlineWidth, offset,
-// rotation (degrees) and castShadow. A key left out has the value of a new shape; a key the kind
-// does not take is an error. Sizes, radii and widths are 0 or more.
+// Every kind takes fill (the colour of a line or an arc too), paint (the name of a material
+// colour that replaces fill), outline, outlineWidth, offset, rotation (degrees) and castShadow.
+// A key left out has the value of a new shape; a key the kind does not take is an error. Sizes,
+// radii and widths are 0 or more.
 
 #include "platform/data/codecs.h"
 #include "platform/render/camera.h"

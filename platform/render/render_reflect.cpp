@@ -55,7 +55,7 @@ struct KindInfo {
   std::span<const std::string_view> keys;  // besides the common ones
 };
 
-constexpr std::string_view kCommonKeys[] = {"fill",   "outline",  "outlineWidth",
+constexpr std::string_view kCommonKeys[] = {"fill",   "paint",    "outline",   "outlineWidth",
                                             "offset", "rotation", "castShadow"};
 constexpr std::string_view kBoxKeys[] = {"size", "radius"};
 constexpr std::string_view kRadiusKeys[] = {"radius"};
@@ -154,6 +154,7 @@ bool ReadPoints(const Json& j, size_t minCount, std::vector<Vector2>& out, ReadC
 bool ReadShapeKey(const KindInfo& kind, std::string_view key, const Json& v, Shape& s,
                   ReadContext& ctx) {
   if (key == "fill") return FieldCodec<Color>::Read(v, s.fill, ctx);
+  if (key == "paint") return FieldCodec<std::string>::Read(v, s.paint, ctx);
   if (key == "outline") return FieldCodec<Color>::Read(v, s.outline, ctx);
   if (key == "outlineWidth") return ReadAtLeastZero(v, s.outlineWidth, ctx);
   if (key == "offset") return FieldCodec<Vector2>::Read(v, s.offset, ctx);
@@ -259,6 +260,7 @@ Json FieldCodec<Shape>::Write(const Shape& s, WriteContext& ctx) {
       break;
   }
   put("fill", s.fill);
+  if (!s.paint.empty()) put("paint", s.paint);
   put("outline", s.outline);
   put("outlineWidth", s.outlineWidth);
   put("offset", s.offset);

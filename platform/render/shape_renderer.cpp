@@ -151,6 +151,14 @@ void ShapeRenderer::Draw(RenderContext& context) {
   for (const Shape& s : shapes) DrawShape(context, s, m, worldPixels * scale, worldPixels, tint);
 }
 
+Color ShapeRenderer::PaintOf(const Shape& s) const {
+  if (s.paint.empty()) return s.fill;
+  const Material* m = material();
+  if (!m) return s.fill;
+  auto it = m->colors.find(s.paint);
+  return it != m->colors.end() ? it->second : s.fill;
+}
+
 // The shape's outline (or its line) in its own units, with as many segments as its size on
 // screen needs.
 void ShapeRenderer::BuildOutline(const Shape& s, float ppu, std::vector<Vector2>& out) const {
@@ -189,7 +197,7 @@ void ShapeRenderer::DrawShape(RenderContext& context, const Shape& s, const glm:
     const Vector2 p = s.offset + Rotate(q, s.rotation);
     screen.push_back(context.ToScreen(Vector3(toWorld * glm::vec4(p, 0, 1))));
   }
-  const Color fill = MultiplyColor(s.fill, tint);
+  const Color fill = MultiplyColor(PaintOf(s), tint);
   const Color line = MultiplyColor(s.outline, tint);
   const float outlinePx = s.outlineWidth > 0 ? std::max(s.outlineWidth * ppu, 1.0f) : 0;
   const float linePx = s.lineWidth * ppu;

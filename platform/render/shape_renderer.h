@@ -2,10 +2,13 @@
 // ShapeRenderer: the game's flat vector look. A list of shapes in the object's local plane (x, y),
 // each with a fill colour, an optional outline inside its edge, and a soft drop shadow drawn
 // while shadows are on. Sizes are in world units; the material's colour and the lights tint.
+// A shape with a `paint` name takes its fill from the material's colour of that name when the
+// material has one, so one material recolours a figure drawn in parts (a skin of the hero).
 //
 //   auto& r = piece.AddComponent<ShapeRenderer>();
 //   r.shapes.push_back(Shape::Box({1, 1}, 0.15f, Color::FromHex(0xFFB5A7FF)).Outline());
 
+#include <string>
 #include <vector>
 
 #include "platform/render/renderer.h"
@@ -30,6 +33,7 @@ struct Shape {
   float lineWidth = 0.1f;                // Polyline, Arc
   bool roundCaps = true;                 // Polyline, Arc
   Color fill{1, 1, 1, 1};
+  std::string paint;  // the material colour that replaces `fill`, when the material has it
   Color outline = kOutline;
   float outlineWidth = 0;  // world units; 0: none
   bool castShadow = true;
@@ -61,6 +65,8 @@ class ShapeRenderer : public Renderer {
   void DrawShape(RenderContext& context, const Shape& shape, const glm::mat4& toWorld,
                  float pixelsPerUnit, float pixelsPerWorldUnit, const Color& tint);
   void BuildOutline(const Shape& shape, float pixelsPerUnit, std::vector<Vector2>& out) const;
+  // The shape's fill: its paint from the material, else its own.
+  Color PaintOf(const Shape& shape) const;
 };
 
 }  // namespace ink

@@ -26,16 +26,6 @@ Vector2 CentreIn(const GameObject& object, const GameObject& space) {
   return Vector2(RelativeMatrix(object, space) * glm::vec4(local, 0, 1));
 }
 
-// Springs the view's content so `target` comes to the view's centre.
-void SpringToCentre(ScrollView& view, GameObject& target, float strength) {
-  GameObject* content = view.contentObject();
-  if (!content) return;
-  const Vector2 offset =
-      view.Allowed(view.localRect().center() - CentreIn(target, view.gameObject()));
-  view.StopMomentum();
-  SpringPanel::Begin(*content, content->transform().localPosition() + Vector3(offset, 0), strength);
-}
-
 }  // namespace
 
 // ---- SpringPanel -------------------------------------------------------------------------
@@ -90,8 +80,14 @@ std::optional<UIRect> ScrollView::ContentBounds() const {
 }
 
 Vector2 ScrollView::ConstrainOffset() const {
-  const std::optional<UIRect> b = ContentBounds();
+  return ConstrainOffsetAfter({0, 0});
+}
+
+Vector2 ScrollView::ConstrainOffsetAfter(const Vector2& shift) const {
+  std::optional<UIRect> b = ContentBounds();
   if (!b) return {0, 0};
+  b->min += shift;
+  b->max += shift;
   const UIRect view = localRect();
   Vector2 off(0);
   if (movement != UIMovement::Vertical) {  // x: keep to the left when it fits
@@ -154,6 +150,15 @@ void ScrollView::SetDragAmount(float x, float y) {
   StopMomentum();
   StopSpring();
   MoveContent(off);
+}
+
+void ScrollView::SpringToCentre(GameObject& target, float strength) {
+  GameObject* content = contentObject();
+  if (!content) return;
+  Vector2 offset = Allowed(localRect().center() - CentreIn(target, gameObject()));
+  if (restrictWithinPanel) offset += ConstrainOffsetAfter(offset);
+  StopMomentum();
+  SpringPanel::Begin(*content, content->transform().localPosition() + Vector3(offset, 0), strength);
 }
 
 void ScrollView::ResetPosition() {
@@ -315,7 +320,7 @@ void CenterOnChild::Recenter() {
 void CenterOnChild::CenterOn(GameObject& target) {
   ScrollView* view = View();
   if (!view) return;
-  SpringToCentre(*view, target, springStrength);
+  view->SpringToCentre(target, springStrength);
   centered_ = &target;
   OnCenter.Invoke(&target);
   onCenter.Invoke();
@@ -335,7 +340,7 @@ void CenterOnClick::OnUIClick() {
   if (auto* centering = parent->GetComponentInParent<CenterOnChild>()) {
     centering->CenterOn(gameObject());
   } else if (auto* view = parent->GetComponentInParent<ScrollView>()) {
-    SpringToCentre(*view, gameObject(), 10);
+    view->SpringToCentre(gameObject(), 10);
   }
 }
 

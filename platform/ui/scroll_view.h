@@ -69,6 +69,8 @@ class ScrollView : public Panel, public UIPointerHandler {
   std::optional<UIRect> ContentBounds() const;
   // How far the content must move to be within the bounds (zero when it is).
   Vector2 ConstrainOffset() const;
+  // The same once the content has moved by `shift`.
+  Vector2 ConstrainOffsetAfter(const Vector2& shift) const;
 
   // Moves the content by `delta` (view space, only along `movement`).
   void MoveContent(const Vector2& delta);
@@ -79,6 +81,10 @@ class ScrollView : public Panel, public UIPointerHandler {
   // Places the content by fractions of its scroll range: x 0 left .. 1 right, y 0 top .. 1
   // bottom. Axes the view does not move along, or with nothing to scroll, are left alone.
   void SetDragAmount(float x, float y);
+  // Springs the content so `target` (anything under the view) comes to the view's centre,
+  // along the axes the view moves on (with restrictWithinPanel, no farther than the content's
+  // bounds allow).
+  void SpringToCentre(GameObject& target, float strength);
   void StopMomentum() { velocity_ = {0, 0}; }
   bool isDragging() const { return dragging_; }
   Vector2 velocity() const { return velocity_; }

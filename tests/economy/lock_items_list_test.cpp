@@ -18,7 +18,8 @@ class LockItemsListTest : public GameTest {
   CountedGenerator& MakeList(const char* itemTemplate, int count) {
     ink::GameObject& o = engine->CreateObject("Skins");
     locks = &o.AddComponent<LockItemsList>();
-    locks->list = {{TypeOfLock::Money, 150}, {TypeOfLock::Crystals, 300}};
+    locks->list = {{.isLockOnStart = true, .typeLock = TypeOfLock::Money, .price = 150},
+                   {.isLockOnStart = true, .typeLock = TypeOfLock::Crystals, .price = 300}};
     auto& g = o.AddComponent<CountedGenerator>();
     g.itemTemplate = itemTemplate;
     g.count = count;
@@ -51,9 +52,9 @@ TEST_F(LockItemsListTest, EachEntryGoesToTheLockItemOfItsItem) {
   }
   // The default target takes an entry the same way; an index outside the list changes nothing.
   locks->lockitem = LockOf(g.itemObjectsList[2]);
-  locks->SetLockItem(2);
+  locks->SetLockItem(2, true);
   EXPECT_EQ(locks->lockitem->price, 100);
-  locks->SetLockItem(0);
+  locks->SetLockItem(0, true);
   EXPECT_EQ(locks->lockitem->price, 150);
 }
 

@@ -19,7 +19,9 @@
 #include "ads/disable_ads.h"
 #include "ads/mediation_manager.h"
 #include "economy/ad_availability.h"
+#include "economy/lock_item.h"
 #include "economy/rewarded_video_controller.h"
+#include "economy/shop.h"
 #include "game/drawing/draw_helper.h"
 #include "game/flow/hearts.h"
 #include "game/flow/main_controller.h"
@@ -60,6 +62,8 @@ inline void ResetGameStatics() {
   RewardedVideoController::ResetStatics();
   QW_HeartsController::ResetStatics();
   Analytics::ResetStatics();
+  QW_Shop::ResetStatics();
+  LockItem::ResetStatics();
 }
 
 class GameTest : public ::testing::Test {

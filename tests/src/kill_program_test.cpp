@@ -28,9 +28,9 @@ using inkpaw::test::SpawnProgram;
 using Json = nlohmann::json;
 
 constexpr unsigned kSeed = 20261223;
-constexpr int kMostRuns = 40;
-constexpr int kEnoughKills = 12;
-constexpr auto kTimeBudget = std::chrono::seconds(120);
+// Runs 0-2 and every fourth after finish; the other six are killed.
+constexpr int kRuns = 12;
+constexpr int kPlannedKills = 6;
 constexpr const char* kLevel = "Levels/Draw/Level1";
 // --level puts its mode on the level it opens, a plain write after the save point of the last
 // win; every other key the runs save changes only at save points.
@@ -119,10 +119,7 @@ TEST_F(KillProgramTest, EverySavePointOutlivesAKillAndTheStoreStaysWhole) {
   std::map<std::string, int> savePoints;  // what was saved -> how often it was checked
   int kills = 0;
   int64_t wholeMs[2] = {0, 0};  // how long the last whole run of each kind took
-  const auto start = std::chrono::steady_clock::now();
-  for (int run = 0; run < kMostRuns && kills < kEnoughKills &&
-                    std::chrono::steady_clock::now() - start < kTimeBudget;
-       ++run) {
+  for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     const fs::path trace = dir_ / ("run" + std::to_string(run) + ".trace");
     std::vector<std::string> args = run % 3 == 2 ? SettingsRun(trace) : LevelRun(trace);
@@ -165,7 +162,7 @@ TEST_F(KillProgramTest, EverySavePointOutlivesAKillAndTheStoreStaysWhole) {
       EXPECT_EQ(prefs.GetInt(key), value) << key;
     }
   }
-  EXPECT_GE(kills, 5) << "too few kills in the time given";
+  EXPECT_EQ(kills, kPlannedKills);
   // The runs reached each kind of save point.
   for (const char* what : {"coins", "level won", "setting"}) EXPECT_GT(savePoints[what], 0) << what;
 }

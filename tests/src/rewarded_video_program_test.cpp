@@ -79,12 +79,15 @@ TEST_F(RewardedVideoProgramTest, AVideoClosedEarlyPaysNothing) {
   EXPECT_EQ(Count(trace, "game_over"), 0);
 }
 
-TEST_F(RewardedVideoProgramTest, WithNothingToShowTheNoVideoWindowOpensWithItsSound) {
+// The video buttons follow the availability checks: with nothing to show, the skip button is
+// switched off (a turning gear in place of its play sign), so a tap offers no video and meets no
+// refusal.
+TEST_F(RewardedVideoProgramTest, WithNothingToShowTheSkipButtonIsOffAndATapAsksForNothing) {
   auto trace = Play({kSkip}, 120, {"--set", "ads.fillRate=0"});
   EXPECT_EQ(Count(trace, "ad", "event", "displayed"), 0);
   EXPECT_GE(Count(trace, "ad", "event", "loadFailed"), 1);
-  EXPECT_EQ(Count(trace, "window", "event", "open"), 1);
-  EXPECT_EQ(Count(trace, "vibrate"), 2);  // the start-up buzz, then the refusal
+  EXPECT_EQ(Count(trace, "window", "event", "open"), 0);
+  EXPECT_EQ(Count(trace, "vibrate"), 1);  // the start-up buzz only
 }
 
 }  // namespace

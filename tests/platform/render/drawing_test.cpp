@@ -143,6 +143,23 @@ TEST_F(DrawingTest, AMaterialInstanceChangesOnlyItsOwnRenderer) {
   EXPECT_TRUE(ColorNear(PixelAt({1.5f, 0, 0}), kGreen));
 }
 
+TEST_F(DrawingTest, APaintedShapeTakesItsFillFromTheMaterialWhenTheMaterialHasThatColour) {
+  ShapeRenderer& painted = Box("painted", {-1.5f, 0, 0}, kGreen, 0, {1, 1});
+  ShapeRenderer& plain = Box("plain", {1.5f, 0, 0}, kGreen, 0, {1, 1});
+  painted.shapes[0].paint = "_Fur";
+  plain.shapes[0].paint = "_Stripe";
+  Frame();
+  EXPECT_TRUE(ColorNear(PixelAt({-1.5f, 0, 0}), kGreen)) << "no material: its own fill";
+
+  auto skin = std::make_shared<Material>();
+  skin->SetColor("_Fur", kBlue);
+  painted.SetSharedMaterial(skin);
+  plain.SetSharedMaterial(skin);
+  Frame();
+  EXPECT_TRUE(ColorNear(PixelAt({-1.5f, 0, 0}), kBlue));
+  EXPECT_TRUE(ColorNear(PixelAt({1.5f, 0, 0}), kGreen)) << "the material has no _Stripe";
+}
+
 TEST_F(DrawingTest, CamerasDrawByDepthAndSkipLayersOutsideTheirMask) {
   ShapeRenderer& box = Box("box", {0, 0, 0}, kRed);
   Camera& overlay = MakeCamera("overlay", {0, 0, -10});

@@ -205,6 +205,13 @@ TEST_F(RenderDataTest, ShapesWriteTheirKindWithItsOwnKeysOnly) {
   ASSERT_TRUE(SetField(board, "shapes", round));
   ASSERT_EQ(board.shapes.size(), 1u);
   EXPECT_EQ(board.shapes[0].size, Vector2(0.6f, 0.6f));
+  // A paint name goes out only when there is one, and comes back.
+  board.shapes[0].paint = "_Fur";
+  const Json painted = *GetField(board, "shapes");
+  EXPECT_EQ(painted[0]["paint"], "_Fur");
+  board.shapes.clear();
+  ASSERT_TRUE(SetField(board, "shapes", painted));
+  EXPECT_EQ(board.shapes.at(0).paint, "_Fur");
 
   // A range of one value is written as that value.
   EXPECT_EQ(*GetField(On<ParticleSystem>("Confetti"), "startSpeed"), Json(4));
@@ -215,7 +222,7 @@ TEST_F(RenderDataTest, BadValuesAreReportedAtTheirPlaceAndLeaveTheFieldAsItWas) 
   LoadFixture();
   const std::string kinds = "(box, circle, ellipse, capsule, polygon, line, arc)";
   const std::string boxKeys =
-      "(size, radius, fill, outline, outlineWidth, offset, rotation, castShadow)";
+      "(size, radius, fill, paint, outline, outlineWidth, offset, rotation, castShadow)";
   struct Case {
     const char* object;
     const char* type;

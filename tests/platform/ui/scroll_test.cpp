@@ -181,6 +181,19 @@ TEST_F(ScrollTest, CenterOnChildSettlesOnTheNearestItemAfterADrag) {
   EXPECT_EQ(clicked, std::vector<int>{3});
 }
 
+TEST_F(ScrollTest, SpringingToAnItemBringsItToTheCentreNoFartherThanTheBoundsAllow) {
+  Build(UIMovement::Vertical);
+  view->SpringToCentre(*content->Find("Item5"), 6);
+  Settle();
+  EXPECT_NEAR(ItemCentre(5).y, view->screenCenter().y, 0.5f);
+  EXPECT_EQ(view->ConstrainOffset(), Vector2(0, 0));
+  // The first item cannot come to the centre without pulling the content off the view's top.
+  view->SpringToCentre(*content->Find("Item0"), 6);
+  Settle();
+  EXPECT_FLOAT_EQ(view->ContentBounds()->max.y, 200);
+  EXPECT_EQ(ContentAt(), Vector2(0, 200 - 65));
+}
+
 TEST_F(ScrollTest, SpringPanelEasesToItsTargetAndTellsWhenItArrives) {
   GameObject& o = engine->CreateObject("Moving", &root->gameObject());
   int finished = 0;
