@@ -242,14 +242,17 @@ void RewardedVideoController::PlayAddRewardSound() {
 
 // ---- text ----------------------------------------------------------------------------------
 
-std::string RewardedVideoController::SecondsToTime(float seconds) {
+std::string RewardedVideoController::SecondsToTime(float seconds, bool russian) {
+  const char* hoursMark = russian ? "ч:" : "h:";
+  const char* minutesMark = russian ? "м" : "m";
+  const char* secondsMark = russian ? "с" : "s";
   const int s = WholeSeconds(seconds);
   if (seconds > 3600) {
     const int hours = s / 3600;
     const int minutes = s / 60 - hours * 60;
-    return std::to_string(hours) + "h:" + TwoDigits(minutes) + "m";
+    return std::to_string(hours) + hoursMark + TwoDigits(minutes) + minutesMark;
   }
-  return std::to_string(s / 60) + "m:" + TwoDigits(s % 60) + "s";
+  return std::to_string(s / 60) + minutesMark + ":" + TwoDigits(s % 60) + secondsMark;
 }
 
 // ---- RVC_CurrencyLabel ---------------------------------------------------------------------

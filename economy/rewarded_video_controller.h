@@ -99,8 +99,8 @@ class RewardedVideoController : public ink::Component {
   void PlaySuccess();
   void PlayAddRewardSound();
 
-  // Countdown text: "1h:05m" above 3600 seconds, else "4m:07s".
-  static std::string SecondsToTime(float seconds);
+  // Countdown text: "1h:05m" above 3600 seconds, else "4m:07s"; in Russian "1ч:05м", "4м:07с".
+  static std::string SecondsToTime(float seconds, bool russian = false);
 
   float ShowedCurrencyValue() const { return showedCurrencyValue; }
   LockItem* CurrentLockItem() const { return currentLockItem.get(); }

@@ -12,6 +12,7 @@
 #include "platform/data/reflect.h"
 #include "platform/ui/label.h"
 #include "platform/ui/ui_sprite.h"
+#include "shell/localization.h"
 
 namespace inkpaw {
 
@@ -96,7 +97,8 @@ void TimeBasedItem::UpdateTimer() {
   ink::Label* label = timerLabel.get();
   if (!label || available) return;
   const double left = timeBetweenOperations - difference.TotalSeconds();
-  label->SetText(RewardedVideoController::SecondsToTime(static_cast<float>(left)));
+  label->SetText(
+      RewardedVideoController::SecondsToTime(static_cast<float>(left), IsRussian(engine())));
 }
 
 void TimeBasedItem::UpdateLastTime() {

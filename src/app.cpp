@@ -238,6 +238,8 @@ bool App::AddSystems(const Options& options) {
   ink::Input& input = e.AddSystem<ink::Input>();
   ink::Device& device =
       e.AddSystem<ink::Device>(e, ink::SettingsOf(e).GetString("device.language"));
+  // Before the UI, so a scene built in a frame is laid out in that frame.
+  e.AddSystem<ink::SceneManager>(e);
   // Headless runs draw the same random numbers every time; a window does not.
   if (!options.headless) device.Seed(std::random_device{}());
   device.SetScreenshotter([this](const std::filesystem::path& file) {
@@ -281,10 +283,13 @@ bool App::OpenScene(const Options& options) {
   auto resources = std::make_unique<ink::Resources>(assets_ / "resources");
   resources->SetScenesRoot(assets_ / "scenes");
   ink::EngineData::Of(*engine_).SetResources(std::move(resources));
-  std::string scene = options.scene.empty()
-                          ? ink::SettingsOf(*engine_).GetString("startScene", "Demo")
-                          : options.scene;
-  if (!ink::LoadScene(*engine_, scene)) {
+  // The start scene loads the game behind the loading screen; --level plays in the game scene at
+  // once, as --scene opens its scene.
+  const ink::Settings& settings = ink::SettingsOf(*engine_);
+  std::string scene = !options.scene.empty()   ? options.scene
+                      : !options.level.empty() ? settings.GetString("levelScene", "Game")
+                                               : settings.GetString("startScene", "Demo");
+  if (!ink::SceneManager::Of(*engine_)->Load(scene)) {
     Fail("cannot open the scene \"" + scene + "\" from " + (assets_ / "scenes").string());
     return false;
   }

@@ -13,6 +13,7 @@
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/ui/label.h"
+#include "shell/localization.h"
 
 namespace inkpaw {
 
@@ -226,16 +227,27 @@ void QW_HeartsInfoValue_Label::UpdateValue() {
     ink::Log::Error("label == null " + gameObject().name());
     return;
   }
-  const std::string value = type == Type::Timer
-                                ? RewardedVideoController::SecondsToTime(controller->currentTimer())
-                                : std::to_string(controller->countHearts());
-  target->SetText(prefix + value + postfix);
+  const bool russian = IsRussian(engine());
+  const std::string value = type == Type::Timer ? RewardedVideoController::SecondsToTime(
+                                                      controller->currentTimer(), russian)
+                                                : std::to_string(controller->countHearts());
+  if (languageText.empty()) {
+    target->SetText(prefix + value + postfix);
+    return;
+  }
+  const LanguageTexts* texts = LanguageTexts::Require();
+  if (!texts) return;
+  const std::string most = std::to_string(controller->maxCountHearts);
+  target->SetText(type == Type::Timer
+                      ? texts->Format(languageText, {value, most})
+                      : texts->Count(languageText, controller->countHearts(), {most}));
 }
 
 INK_REFLECT(QW_HeartsInfoValue_Label) {
   type.Field("label", &QW_HeartsInfoValue_Label::label)
       .Field("prefix", &QW_HeartsInfoValue_Label::prefix)
-      .Field("postfix", &QW_HeartsInfoValue_Label::postfix);
+      .Field("postfix", &QW_HeartsInfoValue_Label::postfix)
+      .Field("languageText", &QW_HeartsInfoValue_Label::languageText);
 }
 
 }  // namespace inkpaw

@@ -131,7 +131,9 @@ class QW_HeartsInfoValue_HeartsGrid : public QW_HeartsInfoValue {
   void UpdateValue() override;
 };
 
-// The count or the countdown as text: prefix + value + postfix.
+// The count or the countdown as text: prefix + value + postfix, or, when languageText names one
+// of the scene's LanguageTexts, that text with the value as "{0}" (the count picks its plural
+// form) and maxCountHearts as "{1}".
 class QW_HeartsInfoValue_Label : public QW_HeartsInfoValue {
   INK_COMPONENT(QW_HeartsInfoValue_Label, QW_HeartsInfoValue)
 
@@ -139,6 +141,7 @@ class QW_HeartsInfoValue_Label : public QW_HeartsInfoValue {
   ink::Ref<ink::Label> label;  // the label on the same object when not set
   std::string prefix;
   std::string postfix;
+  std::string languageText;
 
   void UpdateValue() override;
 };

@@ -21,8 +21,8 @@
 #include "platform/data/settings.h"
 #include "platform/data/template.h"
 #include "platform/render/renderer.h"
-#include "platform/services/device.h"
 #include "platform/ui/label.h"
+#include "shell/localization.h"
 #include "shell/resources_loader.h"
 
 namespace inkpaw {
@@ -30,13 +30,12 @@ namespace {
 
 using State = QW_MainController_State;
 
-std::string LevelLabelText(const ink::Engine& engine, int number) {
-  const ink::Device* device = ink::Device::Of(engine);
-  const bool russian = device && device->IsRussian();
-  return (russian ? "уровень " : "level ") + std::to_string(number);
-}
-
 }  // namespace
+
+std::string LevelNumberText(std::string_view textName, int number) {
+  const LanguageTexts* texts = LanguageTexts::Require();
+  return texts ? texts->Format(textName, {std::to_string(number)}) : std::to_string(number);
+}
 
 // ---- QW_LevelsController --------------------------------------------------------------------
 
@@ -75,7 +74,7 @@ void QW_LevelsController::SetCurrentLevel(int value) {
   }
   mode->SetCurrentLevel(value);
   if (ink::Label* label = curLevelLabelUI.get())
-    label->SetText(LevelLabelText(engine(), mode->currentLevel()));
+    label->SetText(LevelNumberText(levelText, mode->currentLevel()));
 }
 
 std::string QW_LevelsController::PathOf(int number) const {
@@ -301,6 +300,7 @@ INK_REFLECT(QW_LevelsController) {
       .Field("backgroundMaterial", &QW_LevelsController::backgroundMaterial)
       .Field("backgroundSprites", &QW_LevelsController::backgroundSprites)
       .Field("curLevelLabelUI", &QW_LevelsController::curLevelLabelUI)
+      .Field("levelText", &QW_LevelsController::levelText)
       .Field("btnSkipLevel", &QW_LevelsController::btnSkipLevel)
       .Field("_debug_FirstCheck", &QW_LevelsController::_debug_FirstCheck);
   type.Method("UnLoadCurrentLevel", &QW_LevelsController::UnLoadCurrentLevel)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/level/level.h"
@@ -21,6 +22,10 @@ class Template;
 namespace inkpaw {
 
 class QW_MainController;
+
+// A level number in the words of the scene's LanguageTexts entry `textName` ("Level 7",
+// "7 уровень"); the number alone, after an error line, without LanguageTexts.
+std::string LevelNumberText(std::string_view textName, int number);
 
 // Builds, removes and advances the levels of the current mode.
 class QW_LevelsController : public ink::Component {
@@ -41,6 +46,8 @@ class QW_LevelsController : public ink::Component {
   std::shared_ptr<const ink::Material> backgroundMaterial;
   std::vector<std::shared_ptr<const ink::Sprite>> backgroundSprites;
   ink::Ref<ink::Label> curLevelLabelUI;
+  // The scene's LanguageTexts entry for the level label, "{0}" the number.
+  std::string levelText = "Level";
   ink::Ref<ink::GameObject> btnSkipLevel;
   bool _debug_FirstCheck = true;
 

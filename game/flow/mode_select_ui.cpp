@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "game/flow/levels_controller.h"
 #include "game/flow/levels_list.h"
 #include "game/flow/main_controller.h"
 #include "game/flow/modes.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/data/reflect.h"
-#include "platform/services/device.h"
 #include "platform/ui/label.h"
 
 namespace inkpaw {
@@ -40,11 +40,8 @@ bool QW_ModeSelectUI::Resolve() {
 
 void QW_ModeSelectUI::InitUI() {
   if (!Resolve()) return;
-  const ink::Device* device = ink::Device::Of(engine());
-  const bool russian = device && device->IsRussian();
   if (ink::Label* label = curLevelLabelUI.get())
-    label->SetText(std::to_string(mode->currentLevel()) +
-                   (russian ? text_level_rus : text_level_eng));
+    label->SetText(LevelNumberText(levelText, mode->currentLevel()));
   if (ink::Label* label = maxLevelLabelUI.get())
     label->SetText(std::to_string(mode->CountCompletedWithoutSkip()) + "/" +
                    std::to_string(mode->countLevels));
@@ -79,8 +76,7 @@ INK_REFLECT(QW_ModeSelectUI) {
       .Field("modeIndex", &QW_ModeSelectUI::modeIndex)
       .Field("curLevelLabelUI", &QW_ModeSelectUI::curLevelLabelUI)
       .Field("maxLevelLabelUI", &QW_ModeSelectUI::maxLevelLabelUI)
-      .Field("text_level_rus", &QW_ModeSelectUI::text_level_rus)
-      .Field("text_level_eng", &QW_ModeSelectUI::text_level_eng)
+      .Field("levelText", &QW_ModeSelectUI::levelText)
       .Field("mode", &QW_ModeSelectUI::mode);
   type.Method("InitUI", &QW_ModeSelectUI::InitUI)
       .Method("BtnStart", &QW_ModeSelectUI::BtnStart)

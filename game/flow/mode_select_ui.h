@@ -24,8 +24,9 @@ class QW_ModeSelectUI : public ink::Component {
   int modeIndex = 0;
   ink::Ref<ink::Label> curLevelLabelUI;
   ink::Ref<ink::Label> maxLevelLabelUI;
-  std::string text_level_rus;
-  std::string text_level_eng;
+  // The scene's LanguageTexts entry for the current level, "{0}" the number ("Level {0}",
+  // "{0} уровень").
+  std::string levelText = "Level";
   ink::Ref<QW_Mode> mode;
 
   void InitUI();

@@ -192,6 +192,15 @@ Json WriteEnum(const EnumTable& table, int64_t value) {
   return value;
 }
 
+std::string RecordKeyList(std::initializer_list<std::string_view> names) {
+  std::string out;
+  for (std::string_view name : names) {
+    if (!out.empty()) out += ", ";
+    out += Quote(name);
+  }
+  return out;
+}
+
 }  // namespace detail
 
 EnumTable::EnumTable(std::string typeName, std::vector<std::pair<std::string, int64_t>> values)

@@ -15,7 +15,8 @@
 // Quaternion as Euler degrees [x, y, z] (reading also takes a quaternion [x, y, z, w]), Color as
 // [r, g, b(, a)] in 0..1 or "#RRGGBB" / "#RRGGBBAA", Curve as [[t, v(, in, out)], ...],
 // std::vector<T> of any codec type, Ref<GameObject> and Ref<T> of a component type, and
-// MethodArg. CallbackList is in callback_list.h, asset handles in resources.h.
+// MethodArg; ReadRecord and WriteRecord make codecs of plain records (structs of such values).
+// CallbackList is in callback_list.h, asset handles in resources.h.
 //
 // References in data are paths relative to the root of the tree being read: "Handle/Knob" is a
 // descendant, "." the root itself, "" or null none. A component reference names the object; the
@@ -30,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -133,6 +135,15 @@ concept HasFieldCodec = requires(const Json& j, T& v, const T& cv, ReadContext& 
                                  WriteContext& w) {
   { FieldCodec<T>::Read(j, v, r) } -> std::same_as<bool>;
   { FieldCodec<T>::Write(cv, w) } -> std::convertible_to<Json>;
+};
+
+// The assets a value of data names, gathered before the tree holding it is built, so they can
+// be loaded ahead (see AssetList in resources.h). A codec of a type that names assets also has
+//   static void Gather(const Json& j, AssetList& out);
+class AssetList;
+template <class T>
+concept GathersAssets = requires(const Json& j, AssetList& list) {
+  FieldCodec<T>::Gather(j, list);
 };
 
 // ---- scalars ------------------------------------------------------------------------------
@@ -335,7 +346,81 @@ struct FieldCodec<std::vector<T>> {
     for (const auto& item : v) out.push_back(FieldCodec<T>::Write(item, ctx));
     return out;
   }
+  static void Gather(const Json& j, AssetList& out) requires GathersAssets<T> {
+    if (!j.is_array()) return;
+    for (const Json& item : j) FieldCodec<T>::Gather(item, out);
+  }
 };
+
+// ---- records ------------------------------------------------------------------------------
+
+// A plain record in data: a JSON object with one key per member. A codec for one is written as
+//   template <> struct FieldCodec<LanguageText> {
+//     static constexpr auto kMembers = std::tuple{RecordMember("name", &LanguageText::name),
+//                                                 RecordMember("english", &LanguageText::english)};
+//     static bool Read(const Json& j, LanguageText& out, ReadContext& ctx) {
+//       return ReadRecord(j, out, ctx, kMembers);
+//     }
+//     static Json Write(const LanguageText& v, WriteContext& ctx) {
+//       return WriteRecord(v, ctx, kMembers);
+//     }
+//   };
+// A missing key keeps the member's default; an unknown key, or a member that does not read, is
+// an error and leaves the whole record as it was.
+template <class R, class T>
+struct RecordMember {
+  std::string_view name;
+  T R::*member;
+  constexpr RecordMember(std::string_view n, T R::*m) : name(n), member(m) {}
+};
+
+namespace detail {
+std::string RecordKeyList(std::initializer_list<std::string_view> names);
+}  // namespace detail
+
+template <class R, class... T>
+bool ReadRecord(const Json& j, R& out, ReadContext& ctx,
+                const std::tuple<RecordMember<R, T>...>& members) {
+  const std::string keys =
+      std::apply([](const auto&... m) { return detail::RecordKeyList({m.name...}); }, members);
+  if (!j.is_object()) {
+    ctx.Expected("an object with " + keys, j);
+    return false;
+  }
+  R read = out;
+  bool ok = true;
+  for (const auto& item : j.items()) {
+    const std::string& key = item.key();
+    const Json& value = item.value();
+    auto place = ctx.At(key);
+    bool known = false;
+    auto readMember = [&](const auto& m) {
+      if (known || key != m.name) return;
+      known = true;
+      using Member = std::remove_cvref_t<decltype(read.*(m.member))>;
+      ok = FieldCodec<Member>::Read(value, read.*(m.member), ctx) && ok;
+    };
+    std::apply([&](const auto&... m) { (readMember(m), ...); }, members);
+    if (!known) {
+      ctx.Error("unknown key \"" + key + "\" (expected " + keys + ")");
+      ok = false;
+    }
+  }
+  if (ok) out = std::move(read);
+  return ok;
+}
+
+template <class R, class... T>
+Json WriteRecord(const R& value, WriteContext& ctx,
+                 const std::tuple<RecordMember<R, T>...>& members) {
+  Json out = Json::object();
+  auto writeMember = [&](const auto& m) {
+    using Member = std::remove_cvref_t<decltype(value.*(m.member))>;
+    out[std::string(m.name)] = FieldCodec<Member>::Write(value.*(m.member), ctx);
+  };
+  std::apply([&](const auto&... m) { (writeMember(m), ...); }, members);
+  return out;
+}
 
 // ---- references ---------------------------------------------------------------------------
 

@@ -38,6 +38,8 @@ struct FieldInfo {
   // Reads the field of `c` from data; false (with an error reported) leaves it as it was.
   std::function<bool(Component& c, const Json& value, ReadContext& ctx)> read;
   std::function<Json(const Component& c, WriteContext& ctx)> write;
+  // For fields that name assets: adds those a value names to the list (see AssetList).
+  std::function<void(const Json& value, AssetList& out)> gather;
 };
 
 enum class ArgKind { None, Bool, Int, Float, String };
@@ -108,6 +110,8 @@ class TypeBuilder {
       auto* self = dynamic_cast<const C*>(&c);
       return self ? Json(FieldCodec<T>::Write(self->*member, ctx)) : Json();
     };
+    if constexpr (GathersAssets<T>)
+      f.gather = [](const Json& value, AssetList& out) { FieldCodec<T>::Gather(value, out); };
     info_.fields_.push_back(std::move(f));
     return *this;
   }

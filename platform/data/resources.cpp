@@ -169,6 +169,20 @@ std::vector<std::string> Resources::ListAssets(std::string_view folder,
   return out;
 }
 
+// ---- gathered assets ----------------------------------------------------------------------
+
+uintmax_t AssetList::bytes() const {
+  uintmax_t total = 0;
+  for (const Item& item : items_) total += item.bytes;
+  return total;
+}
+
+uintmax_t AssetList::SizeOf(const fs::path& file) {
+  std::error_code ec;
+  uintmax_t size = fs::file_size(file, ec);
+  return ec ? 0 : size;
+}
+
 void Resources::ReportLoadError(const std::string& message, std::string* out) {
   if (out) {
     *out = message;

@@ -10,9 +10,12 @@
 // ClearCache().
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -115,7 +118,12 @@ class Resources {
   }
   template <Asset T>
   bool Exists(std::string_view path) const {
-    return !FindAssetFile(path, AssetTraits<T>::kExtensions).first.empty();
+    return !FileOf<T>(path).empty();
+  }
+  // The file an asset path names, or an empty path when there is none.
+  template <Asset T>
+  std::filesystem::path FileOf(std::string_view path) const {
+    return FindAssetFile(path, AssetTraits<T>::kExtensions).first;
   }
 
   void ClearCache();
@@ -151,6 +159,44 @@ class Resources {
   AssetEntry badPath_;  // returned for refused paths, which are not cached
 };
 
+// Assets named by data, gathered to be loaded ahead of building it (a scene loaded over several
+// frames): each once, with the size of its file. A path that is bad or names no file is left
+// out (building the data reports it).
+class AssetList {
+ public:
+  struct Item {
+    std::string path;     // "Sounds/click"
+    uintmax_t bytes = 0;  // the size of its file
+    // Loads it into the resources' cache; a broken file is cached as broken and reported by
+    // whoever reads it.
+    std::function<void(Resources&)> load;
+  };
+
+  explicit AssetList(const Resources& resources) : resources_(resources) {}
+
+  template <Asset T>
+  void Add(std::string_view path) {
+    if (!Resources::CheckPath(path).empty()) return;
+    if (!seen_.emplace(typeid(T), std::string(path)).second) return;
+    std::filesystem::path file = resources_.FileOf<T>(path);
+    if (file.empty()) return;
+    items_.push_back(Item{std::string(path), SizeOf(file), [p = std::string(path)](Resources& r) {
+                            std::string ignored;
+                            r.Load<T>(p, &ignored);
+                          }});
+  }
+
+  const std::vector<Item>& items() const { return items_; }
+  uintmax_t bytes() const;
+
+ private:
+  static uintmax_t SizeOf(const std::filesystem::path& file);
+
+  const Resources& resources_;
+  std::set<std::pair<std::type_index, std::string>> seen_;
+  std::vector<Item> items_;
+};
+
 // Asset handles in component fields, as the resource path; loaded through the Resources of the
 // engine being loaded into.
 template <Asset T>
@@ -183,6 +229,9 @@ struct FieldCodec<std::shared_ptr<const T>> {
       if (v && !v->path.empty()) return v->path;
     }
     return nullptr;
+  }
+  static void Gather(const Json& j, AssetList& out) {
+    if (j.is_string()) out.Add<T>(j.get_ref<const std::string&>());
   }
 };
 

@@ -670,6 +670,83 @@ Json Serialize(const GameObject& object) {
   }
 }
 
+namespace {
+
+// Walks object nodes as TreeReader reads them, taking what they need from the resources.
+class NeedsWalker {
+ public:
+  NeedsWalker(Resources& resources, AssetList& assets) : resources_(resources), assets_(assets) {}
+
+  void Node(const Json& node, int depth) {
+    if (!node.is_object() || depth > kMaxDepth) return;
+    if (auto t = node.find("template"); t != node.end()) {
+      if (t->is_string()) Nested(t->get<std::string>(), depth);
+      if (auto o = node.find("overrides"); o != node.end() && o->is_object())
+        for (const auto& [key, value] : o->items()) Override(key, value);
+      Components(node, "components+");
+      Children(node, "children+", depth);
+      return;
+    }
+    Components(node, "components");
+    Children(node, "children", depth);
+  }
+
+  std::vector<std::string> templates;
+
+ private:
+  void Nested(const std::string& path, int depth) {
+    if (std::find(templates.begin(), templates.end(), path) != templates.end()) return;
+    Resources::TemplateLookup lookup = resources_.FindTemplate(path);
+    if (!lookup.tmpl) return;
+    templates.push_back(path);
+    Node(lookup.tmpl->root(), depth + 1);
+  }
+  void Children(const Json& node, std::string_view key, int depth) {
+    auto it = node.find(key);
+    if (it == node.end() || !it->is_array()) return;
+    for (const Json& child : *it) Node(child, depth + 1);
+  }
+  void Components(const Json& node, std::string_view key) {
+    auto it = node.find(key);
+    if (it == node.end() || !it->is_array()) return;
+    for (const Json& c : *it) {
+      auto type = c.is_object() ? c.find("type") : c.end();
+      if (type == c.end() || !type->is_string()) continue;
+      const TypeInfo* info = TypeRegistry::Find(type->get_ref<const std::string&>());
+      if (!info) continue;
+      for (const auto& [field, value] : c.items()) Field(*info, field, value);
+    }
+  }
+  // "<path>:<Component>.<field>"
+  void Override(const std::string& key, const Json& value) {
+    size_t colon = key.rfind(':');
+    size_t dot = key.find('.', colon == std::string::npos ? 0 : colon + 1);
+    if (colon == std::string::npos || dot == std::string::npos) return;
+    if (const TypeInfo* info = TypeRegistry::Find(key.substr(colon + 1, dot - colon - 1)))
+      Field(*info, key.substr(dot + 1), value);
+  }
+  void Field(const TypeInfo& type, std::string_view field, const Json& value) {
+    const FieldInfo* info = type.FindField(field);
+    if (info && info->gather) info->gather(value, assets_);
+  }
+
+  Resources& resources_;
+  AssetList& assets_;
+};
+
+}  // namespace
+
+std::vector<std::string> GatherNeeds(Resources& resources, const Json& tree, AssetList& assets) {
+  NeedsWalker walker(resources, assets);
+  if (auto objects = tree.is_object() ? tree.find("objects") : tree.end();
+      objects != tree.end() && objects->is_array()) {
+    for (const Json& node : *objects) walker.Node(node, 0);
+  } else {
+    walker.Node(tree, 0);
+  }
+  return std::move(walker.templates);
+}
+
 std::vector<GameObject*> InstantiateScene(Engine& engine, const Json& scene, std::string_view file,
                                           DataErrors* errors) {
   TreeReader reader(engine, errors);

@@ -38,7 +38,9 @@
 
 namespace ink {
 
+class AssetList;
 class Engine;
+class Resources;
 
 class Template {
  public:
@@ -85,6 +87,13 @@ GameObject* Instantiate(Engine& engine, const GameObject& original, GameObject* 
 // The object and its children as an object node with every reflected field. References are
 // paths inside the tree; one to an object outside it is written as null.
 Json Serialize(const GameObject& object);
+
+// What building a tree of data takes from the resources, for loading it ahead: the templates the
+// tree nests, and those they nest, are loaded and parsed here (each once); the assets named by
+// component fields and overrides are added to `assets`. `tree` is an object node or a scene
+// ({"objects": [...]}). Returns the paths of the templates found, in the order met; anything
+// missing or broken is left for building to report.
+std::vector<std::string> GatherNeeds(Resources& resources, const Json& tree, AssetList& assets);
 
 // The objects of a scene file ({"objects": [...]}) built and woken as scene roots, in order.
 // In a scene file a reference path starts with the name of a root: "Level/Door". Used by

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/services/device.h"
 #include "platform/ui/ui.h"
 
 namespace ink {
@@ -53,11 +54,28 @@ void PinVertically(Widget& w, BannerPosition position) {
   w.topAnchor = position == BannerPosition::TopCenter ? SideAnchor::At(0) : SideAnchor{};
 }
 
-std::string CountdownText(const FullScreenLook& look) {
+// The view's words, English and Russian.
+struct Words {
+  const char* en;
+  const char* ru;
+  const char* In(bool russian) const { return russian ? ru : en; }
+};
+constexpr Words kBadge{"Ad", "Реклама"};
+constexpr Words kBannerText{"Local ad network \u2014 test banner", "Тестовый баннер рекламы"};
+constexpr Words kAdTitle{"Advertisement", "Реклама"};
+constexpr Words kRewardedTitle{"Rewarded video", "Видео за награду"};
+constexpr Words kGranted{"Reward granted", "Награда получена"};
+constexpr Words kRewardIn{"Reward in ", "Награда через "};
+constexpr Words kClosable{"You may close the ad", "Рекламу можно закрыть"};
+constexpr Words kEndsIn{"Ad ends in ", "До конца рекламы "};
+constexpr Words kSeconds{" s", " с"};
+
+std::string CountdownText(const FullScreenLook& look, bool russian) {
   const int seconds = int(std::ceil(std::max(0.0f, look.secondsLeft) - 1e-4f));
+  const std::string left = std::to_string(seconds) + kSeconds.In(russian);
   if (look.format == AdFormat::Rewarded)
-    return look.granted ? "Reward granted" : "Reward in " + std::to_string(seconds) + " s";
-  return look.closable ? "You may close the ad" : "Ad ends in " + std::to_string(seconds) + " s";
+    return look.granted ? kGranted.In(russian) : kRewardIn.In(russian) + left;
+  return look.closable ? kClosable.In(russian) : kEndsIn.In(russian) + left;
 }
 
 }  // namespace
@@ -97,6 +115,8 @@ bool LocalAdView::Ensure() {
     warnedNoUI_ = true;
     Log::Warning("Local ad network: there is no UI system, so its ads are not drawn");
   }
+  const Device* device = Device::Of(engine_);
+  russian_ = device && device->IsRussian();
   GameObject& root = engine_.CreateObject(kRootName);
   root.SetDontDestroyOnLoad(true);
   UIRoot& ui = root.AddComponent<UIRoot>();
@@ -124,9 +144,16 @@ void LocalAdView::BuildBanner(GameObject& root) {
   bar.raycastTarget = true;  // a press on the banner is the ad's, not the game's
   banner_.Reset(&bar.gameObject());
 
-  UISprite& badge = Flat(engine_, "Badge", bar.gameObject(), {64, 40}, {-270, 0}, kGold, 8);
-  Text(engine_, "Label", badge.gameObject(), {60, 36}, {}, 26, kInk, "Ad");
-  Text(engine_, "Text", bar.gameObject(), {520, 60}, {40, 0}, 28, kInk, kBannerText);
+  // The badge at the bar's left edge, as wide as its word; the text fills the rest.
+  const float left = -kBannerWidth / 2 + 18, right = kBannerWidth / 2 - 18;
+  const float badgeWidth = russian_ ? 140 : 64;
+  UISprite& badge = Flat(engine_, "Badge", bar.gameObject(), {badgeWidth, 40},
+                         {left + badgeWidth / 2, 0}, kGold, 8);
+  Text(engine_, "Label", badge.gameObject(), {badgeWidth - 4, 36}, {}, 26, kInk,
+       kBadge.In(russian_));
+  const float textLeft = left + badgeWidth + 10;
+  Text(engine_, "Text", bar.gameObject(), {right - textLeft, 60}, {(textLeft + right) / 2, 0}, 28,
+       kInk, kBannerText.In(russian_));
   bar.gameObject().SetActive(false);
   back.gameObject().SetActive(false);
 }
@@ -193,8 +220,8 @@ void LocalAdView::SyncFullScreen(const FullScreenLook& look) {
   overlay_->SetActive(look.active);
   if (!look.active) return;
   const bool rewarded = look.format == AdFormat::Rewarded;
-  title_->SetText(rewarded ? "Rewarded video" : "Advertisement");
-  countdown_->SetText(CountdownText(look));
+  title_->SetText((rewarded ? kRewardedTitle : kAdTitle).In(russian_));
+  countdown_->SetText(CountdownText(look, russian_));
   fill_->SetFillAmount(look.progress);
   picture_->shape = rewarded && look.granted ? "coin" : rewarded ? "star" : "play";
   picture_->color = rewarded ? kGold : kBlue;

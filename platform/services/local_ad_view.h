@@ -2,14 +2,16 @@
 // What the local ad network puts on screen: a bottom (or top) banner and the full-screen
 // interstitial / rewarded card, as widgets under a UIRoot of its own that draws above every game
 // root and survives scene changes. The network tells it each frame what should be seen; the view
-// builds its objects the first time something is shown and again if they were destroyed.
+// builds its objects the first time something is shown and again if they were destroyed. Its
+// words are Russian on a Russian device (Device::IsRussian), English on every other.
 //
 // Objects (paths below the root, for input scripts):
 //   "Ad Banner"                    the 640 x 100 banner bar (takes presses)
 //   "Ad Banner Background"         the full-width strip in the banner's background colour
 //   "Ad Overlay"                   the dark full-screen panel (swallows every press)
 //   "Ad Overlay/Card"              the card; a tap on it is an ad click
-//   "Ad Overlay/Card/Title"        "Advertisement" or "Rewarded video"
+//   "Ad Overlay/Card/Title"        "Advertisement" or "Rewarded video" ("Реклама", "Видео за
+//                                  награду")
 //   "Ad Overlay/Card/Countdown"    the seconds left, then "Reward granted" on a rewarded video
 //   "Ad Overlay/Card/Progress"     the progress bar track; "Progress/Fill" its fill
 //   "Ad Overlay/Card/Close"        the close button
@@ -52,7 +54,6 @@ class LocalAdView {
   static constexpr float kBannerWidth = 640;
   static constexpr float kBannerHeight = 100;
   static constexpr Color kBannerColor{0.96f, 0.96f, 1.0f, 1};
-  static constexpr const char* kBannerText = "Local ad network \u2014 test banner";
 
   // `onClose` runs when the close button is clicked, `onClick` when the card is.
   LocalAdView(Engine& engine, std::function<void()> onClose, std::function<void()> onClick);
@@ -78,6 +79,7 @@ class LocalAdView {
   Ref<GameObject> root_, bannerBack_, banner_, overlay_, close_;
   Ref<UISprite> bannerBackSprite_, fill_, picture_;
   Ref<Label> title_, countdown_;
+  bool russian_ = false;  // the device's language when the objects were built
   bool warnedNoUI_ = false;
 };
 

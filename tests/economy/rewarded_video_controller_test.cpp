@@ -183,6 +183,9 @@ TEST_F(RewardedVideoControllerTest, SecondsToTimeTable) {
   };
   for (const auto& [seconds, text] : table)
     EXPECT_EQ(RewardedVideoController::SecondsToTime(seconds), text) << seconds;
+  // In Russian the same numbers with Russian marks.
+  for (auto [seconds, text] : {std::pair{247.0f, "4м:07с"}, std::pair{3900.0f, "1ч:05м"}})
+    EXPECT_EQ(RewardedVideoController::SecondsToTime(seconds, true), text) << seconds;
 }
 
 // ---- pending receivers and videos ----------------------------------------------------------

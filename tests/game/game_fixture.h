@@ -44,6 +44,9 @@
 #include "platform/services/local_ad_network.h"
 #include "platform/ui/ui.h"
 #include "shell/analytics.h"
+#include "shell/loading_screen.h"
+#include "shell/localization.h"
+#include "shell/scene_loader.h"
 #include "shell/settings.h"
 #include "shell/sounds.h"
 
@@ -64,6 +67,9 @@ inline void ResetGameStatics() {
   Analytics::ResetStatics();
   QW_Shop::ResetStatics();
   LockItem::ResetStatics();
+  LanguageTexts::ResetInstance();
+  LoadingScreen::ResetInstance();
+  SceneLoader::ResetInstance();
 }
 
 class GameTest : public ::testing::Test {

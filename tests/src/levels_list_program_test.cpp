@@ -44,6 +44,8 @@ class LevelsListProgramTest : public ProgramTest {
     fs::create_directories(assets / "scenes");
     fs::create_directory_symlink(shipped / "resources", assets / "resources");
     fs::create_symlink(shipped / "settings.json", assets / "settings.json");
+    // The start scene, which loads the game scene behind the loading screen.
+    fs::create_symlink(shipped / "scenes/Loading.json", assets / "scenes/Loading.json");
     Json scene = Json::parse(ReadAll(shipped / "scenes/Game.json"));
     bool found = false;
     for (Json& root : scene["objects"]) found = found || SetModeLevels(root, "Draw", 150);

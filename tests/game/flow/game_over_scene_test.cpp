@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -34,9 +36,11 @@ using GameOverType = QW_GameOver_GameOverType;
 
 class GameOverSceneTest : public GameTest {
  protected:
-  void SetUp() override {
+  void SetUp() override { OpenScene("en"); }
+  void OpenScene(const std::string& language) {
     QW_HeartsController::ResetStatics();
     Open(AssetsRoot(), 540, 960);
+    device->SetLanguage(language);
     UseGameScene();
     mc = LoadGameScene();
     ASSERT_NE(mc, nullptr);
@@ -146,7 +150,7 @@ TEST_F(GameOverSceneTest, ALossShowsTheHeartsLeftOffersAHeartAndRetries) {
 
   TapWidget(card + "/More Hearts");
   ASSERT_TRUE(Active(kAddHeart));
-  EXPECT_EQ(Text(std::string(kAddHeart) + "/Card/Hearts"), "Hearts: 2 / 5");
+  EXPECT_EQ(Text(std::string(kAddHeart) + "/Card/Hearts"), "You have 2 of 5 hearts");
   Frame(10);
   Shot("add_heart_window.png");
   TapWidget(std::string(kAddHeart) + "/Card/Close");
@@ -157,6 +161,55 @@ TEST_F(GameOverSceneTest, ALossShowsTheHeartsLeftOffersAHeartAndRetries) {
   EXPECT_EQ(mc->state, State::Game);
   EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, "Levels/Puzzle/Level1");
   EXPECT_EQ(Row(kTopRow), (std::vector<bool>{true, true, false, false, false}));
+  EXPECT_EQ(Errors(), std::vector<std::string>{});
+}
+
+// With the device in Russian no label a player reaches shows a Latin letter (the game's name
+// aside): the start menu, every window, a level with its top bar, and its win and lose windows.
+TEST_F(GameOverSceneTest, InRussianNoLabelShowsEnglish) {
+  OpenScene("ru");
+  std::vector<std::string> english;
+  auto look = [&](const std::string& where) {
+    for (ink::Label* l : engine->FindObjectsOfType<ink::Label>()) {
+      std::string text = l->text;
+      for (size_t at; (at = text.find("Inkpaw")) != std::string::npos;) text.erase(at, 6);
+      if (std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isalpha(c); }))
+        english.push_back(where + ": " + l->gameObject().Path() + " \"" + l->text + "\"");
+    }
+  };
+  look("start menu");
+  TapWidget("UI Root/Start Window/Settings Button");
+  look("settings");
+  TapWidget("UI Root/Settings/Card/Close");
+  TapWidget("UI Root/Start Window/Puzzle Mode/Levels");
+  ASSERT_TRUE(Active("UI Root/Levels List"));
+  EXPECT_EQ(Text("UI Root/Levels List/Title"), "Уровни");
+  look("levels list");
+  TapWidget("UI Root/Levels List/Back");
+  ASSERT_FALSE(Active("UI Root/Levels List"));
+  for (const char* window : {kAddHeart, kWin, kLose}) {
+    engine->Find("UI Root")->Find(std::string(window).substr(8))->SetActive(true);
+    Frame();
+    look(window);
+    engine->Find(window)->SetActive(false);
+  }
+  ink::GameObject& noVideo = Spawn("Windows/NullAds");
+  noVideo.SetParent(engine->Find("UI Root"), false);
+  Frame();
+  look("no video");
+  engine->DestroyImmediate(noVideo);
+  mc->AddMoney(50);
+  Frame(3);
+  look("reward fly-in");
+
+  PlayPuzzleLevel();
+  EXPECT_EQ(Text("UI Root/Game Window/Top Bar/Level Plate/Level Label"), "1 уровень");
+  look("level");
+  mc->gameOver->GameOver(true, GameOverType::Win_Home, 1);
+  Seconds(2);
+  ASSERT_TRUE(Active(kWin));
+  look("won level");
+  EXPECT_EQ(english, std::vector<std::string>{});
   EXPECT_EQ(Errors(), std::vector<std::string>{});
 }
 

@@ -23,10 +23,12 @@ constexpr const char* kLeft = "QW_HeartsController_OfflineTimeValue";
 
 class HeartsProgramTest : public ProgramTest {
  protected:
-  // One second of the game scene in the start menu, with the device clock starting at `now`.
+  // One second of the game scene in the start menu (opened at once, without the loading screen),
+  // with the device clock starting at `now`.
   int RunAt(const std::string& now, const std::string& run) {
-    return RunProgram({"--headless", "--frames", "30", "--data-dir", (dir_ / "data").string(),
-                       "--now", now, "--trace", (dir_ / (run + ".trace")).string()});
+    return RunProgram({"--headless", "--frames", "30", "--scene", "Game", "--data-dir",
+                       (dir_ / "data").string(), "--now", now, "--trace",
+                       (dir_ / (run + ".trace")).string()});
   }
   // The hearts records of a run: {count, change} pairs.
   std::vector<std::pair<int, int>> HeartChanges(const std::string& run) {

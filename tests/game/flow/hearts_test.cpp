@@ -259,6 +259,35 @@ TEST_F(HeartViewsTest, LabelsShowTheCountOrTheCountdownBetweenPrefixAndPostfix) 
   EXPECT_EQ(timerText.text, "3m:59s left");
 }
 
+// With a named text the count takes its plural form and the countdown its language.
+TEST_F(HeartViewsTest, LabelsWithANamedTextSpeakTheDevicesLanguage) {
+  auto& texts = engine->CreateObject("Texts").AddComponent<LanguageTexts>();
+  texts.texts = {{"Hearts", "You have {0} of {1} hearts",
+                  "У тебя {0} сердце из {1}|У тебя {0} сердца из {1}|У тебя {0} сердец из {1}"},
+                 {"Next", "Next heart in {0}", "Новое сердце через {0}"}};
+  device->SetLanguage("ru");
+  ink::GameObject& o = engine->CreateObject("Count");
+  auto& own = o.AddComponent<ink::Label>();
+  o.AddComponent<QW_HeartsInfoValue_Label>().languageText = "Hearts";
+  ink::GameObject& t = engine->CreateObject("Timer");
+  auto& timerText = t.AddComponent<ink::Label>();
+  auto& timer = t.AddComponent<QW_HeartsInfoValue_Label>();
+  timer.type = QW_HeartsInfoValue_Type::Timer;
+  timer.languageText = "Next";
+  Frame();
+  EXPECT_EQ(timerText.text, "Новое сердце через 4м:59с");
+  for (auto [add, text] :
+       {std::pair{0, "У тебя 3 сердца из 5"}, std::pair{-2, "У тебя 1 сердце из 5"},
+        std::pair{-1, "У тебя 0 сердец из 5"}, std::pair{5, "У тебя 5 сердец из 5"}}) {
+    hearts->AddHearts(add);
+    EXPECT_EQ(own.text, text);
+  }
+  device->SetLanguage("en");
+  hearts->AddHearts(-4);
+  EXPECT_EQ(own.text, "You have 1 of 5 hearts");
+  LanguageTexts::ResetInstance();
+}
+
 TEST_F(HeartViewsTest, AViewEnabledAgainUpdatesOncePerChange) {
   auto& view = engine->CreateObject("View").AddComponent<HeartsTest_CountingView>();
   hearts->timeToPlusHeart = 1000;

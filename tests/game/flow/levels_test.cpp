@@ -68,11 +68,11 @@ TEST_F(LevelsTest, TwoModesKeepTheirProgressApart) {
 TEST_F(LevelsTest, TheControllersLevelFollowsTheCurrentModeAndItsLabel) {
   levels->SetCurrentLevel(9);
   EXPECT_EQ(levels->currentLevel(), 3);
-  EXPECT_EQ(LevelLabel(), "level 3");
+  EXPECT_EQ(LevelLabel(), "Level 3");
   device->SetLanguage("ru");
   modes->SetModeIndex(1);
   levels->SetCurrentLevel(2);
-  EXPECT_EQ(LevelLabel(), "уровень 2");
+  EXPECT_EQ(LevelLabel(), "2 уровень");
   EXPECT_EQ(Mode("Puzzle")->currentLevel(), 3);
   EXPECT_EQ(levels->levelPath(), "Flow/Draw/Level");
   EXPECT_EQ(levels->countLevels(), 2);
@@ -87,7 +87,7 @@ TEST_F(LevelsTest, StartingAModeBuildsItsCurrentLevelAndPlaysIt) {
   EXPECT_TRUE(levels->level->gameObject().activeInHierarchy());
   EXPECT_EQ(levels->loadedLevel, 1);
   EXPECT_EQ(levels->lastLoadedLevelPath, "Flow/Puzzle/Level1");
-  EXPECT_EQ(LevelLabel(), "level 1");
+  EXPECT_EQ(LevelLabel(), "Level 1");
   EXPECT_TRUE(SkipButton()->activeSelf());
   EXPECT_FALSE(Object("Water")->activeSelf()) << "no liquid in the level";
   EXPECT_EQ(drawHelper->curLevel.get(), nullptr);
@@ -270,8 +270,6 @@ class ModeGroupTest : public LevelsTest {
     auto& group = o.AddComponent<QW_ModeSelectUI>();
     if (withController) group.mc = mc;
     group.modeIndex = index;
-    group.text_level_eng = " level";
-    group.text_level_rus = " уровень";
     group.curLevelLabelUI = &engine->CreateObject("Level", &o).AddComponent<ink::Label>();
     group.maxLevelLabelUI = &engine->CreateObject("Done", &o).AddComponent<ink::Label>();
     o.SetParent(nullptr);
@@ -290,7 +288,7 @@ TEST_F(ModeGroupTest, ShowsTheModesLevelAndItsLevelsWonWithoutSkipping) {
   prefs().SetInt("QW_LevelCompletedWithoutSkip_61_broken", 1);  // outside the mode
   prefs().SetInt("QW_LevelCompletedWithoutSkip_5", 1);          // another mode
   QW_ModeSelectUI& group = MakeGroup(2);
-  EXPECT_EQ(Text(group.curLevelLabelUI), "7 level");
+  EXPECT_EQ(Text(group.curLevelLabelUI), "Level 7");
   EXPECT_EQ(Text(group.maxLevelLabelUI), "5/60");
   device->SetLanguage("ru");
   group.InitUI();
@@ -301,7 +299,7 @@ TEST_F(ModeGroupTest, ALevelReachedBySkippingIsNotCountedAsCompleted) {
   StartMode(0);
   levels->LevelCompleted();  // what a skip does: progress without the completion mark
   QW_ModeSelectUI& group = MakeGroup(0);
-  EXPECT_EQ(Text(group.curLevelLabelUI), "2 level");
+  EXPECT_EQ(Text(group.curLevelLabelUI), "Level 2");
   EXPECT_EQ(Text(group.maxLevelLabelUI), "0/3");
 }
 

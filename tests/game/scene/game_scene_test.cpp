@@ -80,7 +80,7 @@ TEST_F(GameSceneTest, LoadsCleanAndShowsTheStartMenu) {
   EXPECT_FALSE(Active("UI Root/Game Window"));
   for (auto [group, total] : {std::pair{"Puzzle Mode", "0/16"}, std::pair{"Draw Mode", "0/10"}}) {
     const std::string start = std::string("UI Root/Start Window/") + group + "/Start";
-    EXPECT_EQ(Text(start + "/Level Chip/Level"), "1 level") << group;
+    EXPECT_EQ(Text(start + "/Level Chip/Level"), "Level 1") << group;
     EXPECT_EQ(Text(start + "/Done Chip/Completed"), total) << group;
   }
 }
@@ -101,7 +101,7 @@ TEST_F(GameSceneTest, ModeButtonsStartTheirModeAndBackReturnsToTheMenu) {
     EXPECT_EQ(mc->levelsController->lastLoadedLevelPath, c.levelPath);
     EXPECT_TRUE(Active("UI Root/Game Window"));
     EXPECT_FALSE(Active("Start Menu Cat"));
-    EXPECT_EQ(Text("UI Root/Game Window/Top Bar/Level Plate/Level Label"), "level 1");
+    EXPECT_EQ(Text("UI Root/Game Window/Top Bar/Level Plate/Level Label"), "Level 1");
     EXPECT_TRUE(Active("UI Root/Game Window/Top Bar/Skip"));  // level 1 of 2 can be skipped
 
     TapWidget("UI Root/Game Window/Top Bar/Back");

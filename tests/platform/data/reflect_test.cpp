@@ -31,6 +31,30 @@ class RT_Target : public Component {
   float taken = 0;
 };
 
+// A plain record in a field: a name, a count and a reference.
+struct RtRecord {
+  std::string name;
+  int count = 1;
+  Ref<GameObject> target;
+};
+
+}  // namespace
+}  // namespace ink
+
+template <>
+struct ink::FieldCodec<ink::RtRecord> {
+  static constexpr auto kMembers =
+      std::tuple{RecordMember("name", &RtRecord::name), RecordMember("count", &RtRecord::count),
+                 RecordMember("target", &RtRecord::target)};
+  static bool Read(const Json& j, RtRecord& out, ReadContext& ctx) {
+    return ReadRecord(j, out, ctx, kMembers);
+  }
+  static Json Write(const RtRecord& r, WriteContext& ctx) { return WriteRecord(r, ctx, kMembers); }
+};
+
+namespace ink {
+namespace {
+
 class RT_Everything : public Component {
   INK_COMPONENT(RT_Everything, Component)
 
@@ -59,6 +83,7 @@ class RT_Everything : public Component {
   Ref<RT_Target> hit;
   CallbackList onFire;
   std::shared_ptr<const Material> material;
+  std::vector<RtRecord> records;
 
   float secret() const { return secret_; }
   void SetSecret(float v) { secret_ = v; }
@@ -142,6 +167,7 @@ INK_REFLECT(RT_Everything) {
   type.Field("hit", &RT_Everything::hit);
   type.Field("onFire", &RT_Everything::onFire);
   type.Field("material", &RT_Everything::material);
+  type.Field("records", &RT_Everything::records);
   type.Field("secret", &RT_Everything::secret_);
 }
 
@@ -195,6 +221,7 @@ TEST_F(ReflectTest, EveryFieldKindSurvivesAWriteAndRead) {
   c.onFire.AddEntry({Ref<GameObject>(child), "RT_Target", "Take", 2.0f});
   c.material = ResourcesOf(engine).Load<Material>("Materials/Red");
   ASSERT_TRUE(c.material);
+  c.records = {RtRecord{"first", 3, Ref<GameObject>(child)}, RtRecord{"second", 0, {}}};
   c.SetSecret(4.25f);
 
   Json written = Serialize(*root);
@@ -235,6 +262,12 @@ TEST_F(ReflectTest, EveryFieldKindSurvivesAWriteAndRead) {
   EXPECT_EQ(r->onFire.entries()[0].target.get(), copyChild);
   EXPECT_EQ(r->onFire.entries()[1].arg, MethodArg(2.0f));  // a whole float stays a float
   EXPECT_EQ(r->material, c.material);                      // the same cached asset
+  ASSERT_EQ(r->records.size(), 2u);
+  EXPECT_EQ(r->records[0].name, "first");
+  EXPECT_EQ(r->records[0].count, 3);
+  EXPECT_EQ(r->records[0].target.get(), copyChild);
+  EXPECT_EQ(r->records[1].count, 0);
+  EXPECT_EQ(r->records[1].target.get(), nullptr);
   EXPECT_EQ(r->secret(), 4.25f);
 
   // Written again, the copy reads the same as the original did.
@@ -306,6 +339,12 @@ TEST_F(ReflectTest, BadValuesReportWhatWasExpectedAndKeepTheField) {
       {"material", R"("Materials/Nope")", "/material: material \"Materials/Nope\" not found"},
       {"material", R"("../Materials/Red")",
        "/material: bad resource path \"../Materials/Red\": \"..\" is not allowed"},
+      {"records", "[3]",
+       "/records/0: expected an object with \"name\", \"count\", \"target\", found 3"},
+      {"records", R"([{"name": "a", "size": 2}])",
+       "/records/0/size: unknown key \"size\" (expected \"name\", \"count\", \"target\")"},
+      {"records", R"([{"name": "a"}, {"count": "many"}])",
+       "/records/1/count: expected an integer, found \"many\""},
       {"nope", "1", "/nope: RT_Everything has no field \"nope\""},
   };
   for (const Case& c : cases) {
@@ -319,6 +358,12 @@ TEST_F(ReflectTest, BadValuesReportWhatWasExpectedAndKeepTheField) {
   EXPECT_EQ(comp->small, 9);
   EXPECT_EQ(comp->v3, Vector3(1, 1, 1));
   EXPECT_EQ(comp->ints, std::vector<int>{1});
+  EXPECT_TRUE(comp->records.empty());
+
+  // Keys left out keep the member's default.
+  EXPECT_EQ(Set("records", R"([{"name": "only"}])"), std::vector<std::string>{});
+  ASSERT_EQ(comp->records.size(), 1u);
+  EXPECT_EQ(comp->records[0].count, 1);
 }
 
 TEST_F(ReflectTest, LenientFormsThatMeanTheSame) {
