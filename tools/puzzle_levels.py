@@ -34,6 +34,7 @@ class Level:
         self.name = 'Level%d' % number
         self.children = []
         self.taps = []
+        self.drags = []
         self.order = False
         self.kinds = {}  # piece name -> 'pin' or 'lift'
 
@@ -174,6 +175,46 @@ class Level:
         self.piece('Pieces/Mechanisms/Lift', name, x, y, overrides=o, **extra)
         return name + '/Platform/Button'
 
+    def laser(self, name, x, y, angle=0, overrides=None):
+        """A laser emitter at (x, y) whose beam leaves along `angle` degrees (0 is to the right)."""
+        return self.piece('Pieces/Mechanisms/Laser', name, x, y, rotation=angle,
+                          overrides=overrides)
+
+    def mirror(self, name, x, y, length=2.0, track=0, surface=45, at=0.0, hint=False):
+        """A mirror whose track of `length` is centred at (x, y) and runs along `track` degrees;
+        its slider starts `at` along the track from the centre, and its surface is turned
+        `surface` degrees (world) from the horizontal. Returns a function giving the world point
+        `s` along the track, for the drags of the solution."""
+        half = length / 2
+        a = math.radians(track)
+        along = lambda s: (round(x + math.cos(a) * s, 4), round(y + math.sin(a) * s, 4))
+        o = {'Pos1:position': [-half, 0, 0], 'Pos2:position': [half, 0, 0],
+             'Slider:position': [at, 0, 0],
+             'Slider/Surface:rotation': [0, 0, surface - track],
+             # The grip's arrows and the track point the way it slides, whatever the turn.
+             ':ShapeRenderer.shapes': mirror_track_shapes(half),
+             'Area:BoxCollider2D.size': [round(length + 1.2, 4), 1.4]}
+        for s in (-half, half):
+            check_target(self, name, *along(s))
+        extra = {}
+        if hint:
+            o[':QW_Mirror.tutorialObj'] = name + '/Hint'
+            o[':QW_Mirror.tutorialPrefsKey'] = 'QW_Mirror_tutorial_Puzzle%d_%s' % (self.number, name)
+            extra['children+'] = [{'template': 'Pieces/Hints/Hand', 'name': 'Hint',
+                                   'position': [round(at + 0.1, 4), -0.45, -0.05],
+                                   'rotation': [0, 0, -track],
+                                   'components+': [
+                                       {'type': 'TweenPosition', 'from': [round(at + 0.1, 4), -0.45, -0.05],
+                                        'to': [round(at + 0.1 + (half - at) * 0.8, 4), -0.45, -0.05],
+                                        'style': 'Loop', 'duration': 1.4, 'method': 'EaseInOut',
+                                        'ignoreTimeScale': True}]}]
+        self.piece('Pieces/Mechanisms/Mirror', name, x, y, rotation=track, overrides=o, **extra)
+        return along
+
+    def drag(self, t, start, end, duration=0.6):
+        """A drag of the finger between two world points."""
+        self.drags.append((t, start, end, duration))
+
     def moving_part(self, name):
         return name + ('/Bar' if self.kinds[name] == 'pin' else '/Platform')
 
@@ -189,8 +230,13 @@ class Level:
         with open(os.path.join(ROOT, self.name + '.solution.jsonl'), 'w') as f:
             if self.order:
                 f.write('# verify: order\n')
-            for t, target in self.taps:
-                f.write(json.dumps({'t': t, 'tap': {'object': self.name + '/' + target}}) + '\n')
+            lines = [(t, {'t': t, 'tap': {'object': self.name + '/' + target}})
+                     for t, target in self.taps]
+            lines += [(t, {'t': t, 'drag': {'from': {'world': list(a)}, 'to': {'world': list(b)},
+                                            'duration': d}})
+                      for t, a, b, d in self.drags]
+            for _, line in sorted(lines, key=lambda x: x[0]):
+                f.write(json.dumps(line) + '\n')
 
 
 OUT = OUTLINE
@@ -230,6 +276,17 @@ def lift_rail_shapes(ex, ey):
              'castShadow': False},
             {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'offset': r3([ex, ey - 0.34]),
              'castShadow': False}]
+
+
+def mirror_track_shapes(half):
+    return [{'kind': 'line', 'points': [[-half, 0], [half, 0]], 'width': 0.1, 'fill': '#2B214555',
+             'castShadow': False},
+            {'kind': 'line', 'points': [[-half, 0], [half, 0]], 'width': 0.03, 'fill': '#FFFFFF99',
+             'castShadow': False},
+            {'kind': 'circle', 'radius': 0.08, 'fill': '#8F6BFF', 'outline': OUT,
+             'outlineWidth': 0.03, 'offset': [-half, 0], 'castShadow': False},
+            {'kind': 'circle', 'radius': 0.08, 'fill': '#8F6BFF', 'outline': OUT,
+             'outlineWidth': 0.03, 'offset': [half, 0], 'castShadow': False}]
 
 
 LEVELS = {}
@@ -560,6 +617,104 @@ def level16(L):
     L.order = True
     L.tap(1.0, dog)
     L.tap(3.5, L.pin('Door', -1.15, 0.62, length=1.2, angle=90))
+
+
+# ---- lasers and mirrors -------------------------------------------------------------------
+
+@level
+def level17(L):
+    # A beam falls across the road home. Slide the mirror under it: the beam goes off to the
+    # side, over the hero's head. The hand shows the drag.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 0.6)
+    L.shelf('Ceiling', -0.8, 0.9, 2.0)
+    L.laser('Laser', 0.1, 1.6, angle=-90)
+    L.hero(-1.0, -2.95, 'Left')
+    L.home(1.7, -3.0)
+    along = L.mirror('Mirror', -0.6, -1.0, length=1.6, surface=-45, at=-0.8, hint=True)
+    L.drag(1.0, along(-0.8), along(0.95))
+
+
+@level
+def level18(L):
+    # A dog guards the road home. Slide the mirror down: the beam burns the dog. But the beam
+    # now crosses the road: slide the mirror back up before opening the door.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 2.0)
+    L.shelf('Laser Shelf', -2.5, -1.5, 1.05)
+    L.laser('Laser', -2.0, 1.4)
+    L.dog('Dog', 0.6, -2.95, 'Stay')
+    L.hero(-1.9, -2.95)
+    L.home(1.8, -3.0)
+    along = L.mirror('Mirror', 0.6, 1.9, length=1.0, track=90, surface=-45, at=0.5)
+    L.drag(1.0, along(0.5), along(-0.7))
+    L.drag(3.5, along(-0.5), along(0.6))
+    L.tap(5.0, L.pin('Door', -1.3, -2.38, length=1.2, angle=90))
+
+
+@level
+def level19(L):
+    # The beam reaches the dog only through the rings: down into the ring on the shelf, out of
+    # its partner hanging over the dog. Then the mirror back up, then the door.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 2.4)
+    L.shelf('Laser Shelf', -2.5, -1.5, 1.85)
+    L.laser('Laser', -2.0, 2.2)
+    L.shelf('Ring Shelf', -1.1, 0.1, 0.0)
+    L.piece('Pieces/Mechanisms/Teleport', 'Ring A', -0.5, 0.0,
+            overrides={':QW_Teleport.target': 'Ring B'})
+    L.shelf('Ring Ceiling', 0.3, 1.5, -0.55)
+    L.piece('Pieces/Mechanisms/Teleport', 'Ring B', 0.9, -0.65, rotation=180,
+            overrides={':QW_Teleport.target': 'Ring A'})
+    L.dog('Dog', 0.9, -2.95, 'Stay')
+    L.hero(-1.9, -2.95)
+    L.home(1.9, -3.0)
+    along = L.mirror('Mirror', -0.5, 1.7, length=1.0, track=90, surface=-45, at=-0.5)
+    L.drag(1.0, along(-0.5), along(0.7))
+    L.drag(3.5, along(0.5), along(-0.7))
+    L.tap(5.0, L.pin('Door', -1.3, -2.38, length=1.2, angle=90))
+
+
+@level
+def level20(L):
+    # A bomb lies on a bracket over the dog. Bring the beam down and across to it.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 2.4)
+    L.laser('Laser', 1.6, 2.3, angle=-90)
+    L.shelf('Laser Ceiling', 1.1, 2.45, 2.6)
+    L.shelf('Bracket', -1.0, -0.4, -2.15, h=0.15)
+    L.piece('Pieces/Mechanisms/Bomb', 'Bomb', -0.7, -1.92)
+    L.dog('Dog', -0.7, -2.95, 'Stay')
+    L.hero(-1.9, -2.95)
+    L.home(1.8, -3.0)
+    along = L.mirror('Mirror', 1.1, -1.92, length=1.0, surface=45, at=-0.5)
+    L.drag(1.0, along(-0.5), along(0.7))
+    L.tap(4.0, L.pin('Door', -1.3, -2.38, length=1.2, angle=90))
+
+
+@level
+def level21(L):
+    # Two mirrors: the first alone sends the beam down onto the home; the second turns it onto
+    # the bomb over the dog.
+    L.block('Ground', -2.5, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -1.4)
+    L.wall('Edge Right', 2.35, -3.0, 2.6)
+    L.shelf('Laser Shelf', -2.5, -1.5, 1.85)
+    L.laser('Laser', -2.0, 2.2)
+    L.shelf('Bracket', -1.0, -0.4, -2.15, h=0.15)
+    L.piece('Pieces/Mechanisms/Bomb', 'Bomb', -0.7, -1.92)
+    L.dog('Dog', -0.7, -2.95, 'Stay')
+    L.hero(-1.9, -2.95)
+    L.home(1.8, -3.0)
+    a = L.mirror('Mirror A', 1.5, 1.7, length=1.0, track=90, surface=-45, at=-0.5)
+    b = L.mirror('Mirror B', 1.0, -1.92, length=1.0, surface=45, at=-0.5)
+    L.drag(1.0, a(-0.5), a(0.7))
+    L.drag(2.5, b(-0.5), b(0.7))
+    L.tap(4.5, L.pin('Door', -1.3, -2.38, length=1.2, angle=90))
 
 
 def main(argv):

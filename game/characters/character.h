@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/level/beam_target.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
@@ -34,7 +35,7 @@ enum class QW_Character_Type : int32_t {
 };
 INK_ENUM(QW_Character_Type, Player, Dog, GirlCat, Cat)
 
-class QW_Character : public ink::Component {
+class QW_Character : public ink::Component, public QW_BeamTarget {
   INK_COMPONENT(QW_Character, ink::Component)
 
  public:
@@ -55,6 +56,8 @@ class QW_Character : public ink::Component {
   // Dies once: sound, vibration, death pose, out of play.
   virtual void Death();
   virtual void PlayAnimationDeath();
+  // A beam ending on the character kills it.
+  void OnBeamHit() override { Death(); }
   // Out of play: sight off, mover InActive, the body static (collider off) or held in x; after
   // kInactiveDelay the object is switched off when asked.
   virtual void SetInactive(bool isSetStaticRB, bool isDisableObject);

@@ -7,6 +7,7 @@
 #include "game/drawing/timer.h"
 #include "game/level/level_services.h"
 #include "game/level/touch_input.h"
+#include "game/mechanisms/laser.h"
 #include "platform/audio/audio.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -102,13 +103,30 @@ void QW_LevelWithDraw::Func_Start() {
   SetEnablePhysics(false);
 }
 
-void QW_LevelWithDraw::Lasers_SetActive_DirectionVisualLine(bool /*active*/) {}
+void QW_LevelWithDraw::Lasers_SetActive_DirectionVisualLine(bool active) {
+  if (allLasers.empty())
+    for (QW_Laser* laser : GetComponentsInChildren<QW_Laser>(true)) allLasers.emplace_back(laser);
+  for (const auto& l : allLasers) {
+    QW_Laser* laser = l.get();
+    if (!laser) continue;
+    if (!active) {
+      laser->SetActiveDirectionVisualLine(false);
+      continue;
+    }
+    const bool listed =
+        std::any_of(lasersEnableOnStartPhysic.begin(), lasersEnableOnStartPhysic.end(),
+                    [laser](const ink::Ref<QW_Laser>& r) { return r.get() == laser; });
+    if (listed) laser->SetActiveDirectionVisualLine(true);
+  }
+}
 
 void QW_LevelWithDraw::SetEnablePhysics(bool enable) {
   isPhysicEnable = enable;
   QW_LevelServices* services = QW_LevelServices::Instance();
   if (QW_Raycaster* raycaster = services ? services->raycaster.get() : nullptr)
     raycaster->SetEnabled(enable);
+  for (const auto& l : lasersEnableOnStartPhysic)
+    if (QW_Laser* laser = l.get()) laser->SetActiveLaser(enable);
   if (!enable) return;
   Lasers_SetActive_DirectionVisualLine(false);
   for (const auto& o : disableOnStartPhysic)
@@ -121,7 +139,8 @@ void QW_LevelWithDraw::OnGameOver() {
 }
 
 INK_REFLECT(QW_LevelWithDraw) {
-  type.Field("disableOnStartPhysic", &QW_LevelWithDraw::disableOnStartPhysic)
+  type.Field("lasersEnableOnStartPhysic", &QW_LevelWithDraw::lasersEnableOnStartPhysic)
+      .Field("disableOnStartPhysic", &QW_LevelWithDraw::disableOnStartPhysic)
       .Field("isPhysicEnable", &QW_LevelWithDraw::isPhysicEnable);
   type.Method("SetEnablePhysics", &QW_LevelWithDraw::SetEnablePhysics)
       .Method("Lasers_SetActive_DirectionVisualLine",

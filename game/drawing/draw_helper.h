@@ -22,6 +22,7 @@ class Rigidbody2D;
 
 namespace inkpaw {
 
+class QW_Laser;
 class QW_LevelServices;
 class QW_LevelWithDraw;
 class Timer;
@@ -71,10 +72,18 @@ class QW_LevelWithDraw : public QW_Level {
   INK_COMPONENT(QW_LevelWithDraw, QW_Level)
 
  public:
+  // Lasers that fire once physics start; they show their preview line while drawing.
+  std::vector<ink::Ref<QW_Laser>> lasersEnableOnStartPhysic;
   std::vector<ink::Ref<ink::GameObject>> disableOnStartPhysic;  // empty entries skipped
   bool isPhysicEnable = false;                                  // read by the level clock
-  // The preview lines of the lasers that fire at physics start (no level lists lasers).
+  // Every laser of the level's tree, inactive ones included; filled on first use.
+  std::vector<ink::Ref<QW_Laser>> allLasers;
+
+  // Shows the preview lines of the listed lasers, or hides those of every laser.
   void Lasers_SetActive_DirectionVisualLine(bool active);
+  // The physics phase on or off. Off (the drawing phase) switches the listed lasers off; on
+  // switches them on. So no listed beam fires before physics start, whatever order the pieces'
+  // first frames run in.
   void SetEnablePhysics(bool enable);
   // The level has ended: the draw helper's countdowns stop, so none of them acts on it any more.
   void OnGameOver() override;

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "game/level/beam_target.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
@@ -44,7 +45,7 @@ class QW_BombTarget_Character : public QW_BombTarget {
   void DestroyByBomb(QW_Bomb* _bomb) override;
 };
 
-class QW_Bomb : public ink::Component {
+class QW_Bomb : public ink::Component, public QW_BeamTarget {
   INK_COMPONENT(QW_Bomb, ink::Component)
 
  public:
@@ -55,6 +56,8 @@ class QW_Bomb : public ink::Component {
 
   // Goes off once: sound, effect, the bomb disappears and its blast reaches the targets around.
   void Explosion();
+  // A beam ending on the bomb sets it off.
+  void OnBeamHit() override { Explosion(); }
 
   void OnCollisionEnter2D(const ink::Collision2D& collision) override;
 

@@ -4,6 +4,7 @@
 // shapes; a circle spike can travel back and forth on a position tween, laid out by a
 // QW_SpikedDisk.
 
+#include "game/level/beam_target.h"
 #include "game/level/character_contact.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -19,7 +20,7 @@ class TweenPosition;
 
 namespace inkpaw {
 
-class QW_Spike : public ink::Component, public QW_CharacterContact {
+class QW_Spike : public ink::Component, public QW_CharacterContact, public QW_BeamTarget {
   INK_COMPONENT(QW_Spike, ink::Component)
 
  public:
@@ -35,6 +36,7 @@ class QW_Spike : public ink::Component, public QW_CharacterContact {
   virtual void DestroyByBomb();
   // Called by a laser beam ending on the spike; a second hit changes nothing.
   virtual void Explosion();
+  void OnBeamHit() override { Explosion(); }
 
  protected:
   // Sets isDestroy, waits one second of scaled time, deactivates the spike's object.

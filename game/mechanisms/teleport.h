@@ -34,6 +34,9 @@ class QW_Teleport : public ink::Component {
   virtual void PlayEffect();
   // Sends the item to the partner, unless it just came out of this teleport.
   virtual void Teleport(QW_TeleportingItem* _item);
+  // The partner: `target`, else the last other active teleport of the level (with the log lines
+  // of a missing or ambiguous partner); nullptr when there is none. Beams go through it too.
+  QW_Teleport* ResolvePartner();
 
   void OnTriggerEnter2D(ink::Collider2D& other) final { Func_TriggerEntered(other); }
   void OnCollisionEnter2D(const ink::Collision2D& collision) final {
@@ -46,9 +49,6 @@ class QW_Teleport : public ink::Component {
 
  private:
   void TouchedBy(const ink::Collider2D& other);
-  // The partner: `target`, else the last other active teleport of the level (with the log lines
-  // of a missing or ambiguous partner); nullptr when there is none.
-  QW_Teleport* ResolvePartner();
 
   ink::Ref<QW_TeleportingItem> _teleportingItem;  // the item last touched
 };

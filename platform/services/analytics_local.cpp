@@ -152,6 +152,16 @@ LocalAnalytics::LocalAnalytics(std::filesystem::path folder, LocalAnalyticsConfi
 
 LocalAnalytics::~LocalAnalytics() {
   WaitForDependencyChecks();
+  // A run that ends before the frame after crash reporting was asked still hands the reports on.
+  bool reportNow = false;
+  {
+    std::lock_guard lock(mutex_);
+    reportNow = crashReportingAsked_ && !crashReportingStarted_;
+  }
+  if (reportNow) {
+    crashReportingStarted_ = true;
+    ReportCrashes();
+  }
   errorSink_.reset();
   http_.reset();  // stops a request in flight: its events stay in the outbox
   FlushLines();

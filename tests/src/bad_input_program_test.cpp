@@ -91,7 +91,9 @@ TEST_F(BadInputProgramTest, BadOptionValuesExitWithTwoAndOneLine) {
                             0),
             0u)
       << errors_;
-  EXPECT_NE(OneLine().find("Levels/Draw/Level1..10"), std::string::npos) << errors_;
+  // The line names the range of each mode's levels, whatever their count.
+  EXPECT_NE(OneLine().find("Levels/Puzzle/Level1.."), std::string::npos) << errors_;
+  EXPECT_NE(OneLine().find("Levels/Draw/Level1.."), std::string::npos) << errors_;
   EXPECT_EQ(Run({"--level", "Nowhere"}), 2);
   EXPECT_EQ(Run({"--level", "Levels/Draw/Level3"}), 0) << errors_;
 }

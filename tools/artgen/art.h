@@ -1,5 +1,6 @@
 #pragma once
-// The pictures the game needs as textures: level backgrounds, the settings toggles and chalk.
+// The pictures the game needs as textures: level backgrounds, the settings toggles, chalk and
+// the laser beam.
 
 #include <cstdint>
 
@@ -23,6 +24,9 @@ void DrawBackground(Canvas& canvas, const BackgroundStyle& style);
 // The two chalk textures of a drawn stroke's segment, 100 x 100 and white.
 void DrawChalkBody(Canvas& canvas);
 void DrawChalkGrain(Canvas& canvas);
+
+// The laser beam, 128 x 32, tiling left to right: red glow, hot core, pulses along it.
+void DrawLaserBeam(Canvas& canvas);
 
 // A pill-shaped switch: green with the knob right when on, grey with the knob left when off.
 void DrawToggle(Canvas& canvas, bool on);

@@ -1,4 +1,5 @@
-// inkpaw_artgen: draws the game's textures (level backgrounds, settings toggles) as PNG files.
+// inkpaw_artgen: draws the game's textures (level backgrounds, settings toggles, the laser beam)
+// as PNG files.
 // The output is the same on every run. Usage: inkpaw_artgen [TEXTURES_DIR]
 // (default: assets/resources/Textures of the source tree).
 
@@ -68,6 +69,12 @@ bool WriteChalk(const fs::path& dir) {
   return Save(grain, dir / "ChalkGrain.png") && ok;
 }
 
+bool WriteBeam(const fs::path& dir) {
+  artgen::Canvas canvas(128, 32);
+  artgen::DrawLaserBeam(canvas);
+  return Save(canvas, dir / "Pieces" / "LaserBeam.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,7 +85,7 @@ int main(int argc, char** argv) {
   const fs::path dir =
       argc == 2 ? fs::path(argv[1]) : fs::path(INK_SOURCE_DIR) / "assets/resources/Textures";
   // The chalk lives beside the stroke templates, in Drawing/ next to Textures/.
-  const bool ok =
-      WriteBackgrounds(dir) && WriteToggles(dir) && WriteChalk(dir.parent_path() / "Drawing");
+  const bool ok = WriteBackgrounds(dir) && WriteToggles(dir) && WriteBeam(dir) &&
+                  WriteChalk(dir.parent_path() / "Drawing");
   return ok ? 0 : 1;
 }

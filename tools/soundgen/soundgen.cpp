@@ -692,6 +692,49 @@ struct Output {
   bool music;
 };
 
+// A laser coming on: a falling buzzy zap over a short crackle, then a hum that fades.
+Buffer LaserBeam() {
+  Buffer b = Silence(0.6);
+  AddTone(b, 0,
+          Tone{.hz = 2400,
+               .hzEnd = 420,
+               .length = 0.22,
+               .gain = 0.3,
+               .attack = 0.002,
+               .decay = 6,
+               .release = 0.03,
+               .partials = {{1, 1}, {2, 0.5, 1}, {3, 0.35, 1.5}, {5, 0.2, 2}}});
+  AddTone(b, 0.12,
+          Tone{.hz = 110,
+               .length = 0.45,
+               .gain = 0.22,
+               .attack = 0.03,
+               .decay = 4,
+               .release = 0.12,
+               .vibratoHz = 30,
+               .vibratoDepth = 0.03,
+               .partials = {{1, 1}, {2, 0.6, 1}, {3, 0.4, 1}, {4, 0.25, 1}}});
+  AddNoise(
+      b, 0,
+      NoiseBurst{
+          .length = 0.12, .gain = 0.12, .decay = 25, .release = 0.03, .cutoff = 7000, .seed = 71});
+  return b;
+}
+
+// A mirror taken by the finger: a short glassy tick.
+Buffer Mirror() {
+  Buffer b = Silence(0.2);
+  AddTone(b, 0,
+          Tone{.hz = 2600,
+               .length = 0.18,
+               .gain = 0.25,
+               .attack = 0.002,
+               .decay = 22,
+               .release = 0.03,
+               .partials = {{1, 1}, {2.76, 0.35, 2}, {5.4, 0.15, 3}}});
+  return b;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -718,6 +761,8 @@ int main(int argc, char** argv) {
       {"pin", Pin, false},
       {"lift", Lift, false},
       {"teleport", Teleport, false},
+      {"laserBeam", LaserBeam, false},
+      {"mirror", Mirror, false},
       {"trube", Trube, false},
       {"roulette", Roulette, false},
       {"plusMoney1", [] { return PlusMoney(0); }, false},
