@@ -11,9 +11,10 @@
 // hair, before the hero is caught). A level without a solution fails, and so does a level that
 // reports an authoring error when it is played (a trace record of kind "authoring_error", such
 // as a pipe board whose water reaches an end before any tap). One line per level, then "N
-// passed, M failed". The children run side by side, as many as there are processors up to a few;
-// they draw nothing and each stops once its level is over (--until-game-over) and a second more
-// has passed, so the check's time follows the levels' play time rather than a fixed length.
+// passed, M failed". The children run side by side, one per processor (or --jobs); their stores
+// are not synced to the disk (the work folder is thrown away); they draw nothing and each stops
+// once its level is over (--until-game-over) and a second more has passed, so the check's time
+// follows the levels' play time rather than a fixed length.
 
 #include <filesystem>
 #include <iosfwd>
