@@ -61,7 +61,7 @@ test: program build-san build-fuzz
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp ctest --output-on-failure -j $(JOBS)
 	bash fuzz/run.sh $(FUZZBUILD) $(FUZZ_SHORT_SECONDS)
 	SDL_AUDIODRIVER=dummy bash tools/smoke.sh $(BUILD)/inkpaw
-	SDL_AUDIODRIVER=dummy $(BUILD)/inkpaw --verify-levels
+	SDL_AUDIODRIVER=dummy $(BUILD)/inkpaw --verify-levels --jobs $(JOBS)
 
 # Every fuzz target for FUZZ_SECONDS, from its seed corpus; what it finds is kept under
 # $(FUZZBUILD)/findings.

@@ -187,6 +187,8 @@ bool App::OpenStore(const Options& options) {
   }
   dataDir_ = dir;
   auto store = std::make_unique<ink::PrefsStore>();
+  // The level check's children keep their stores in its temporary folder: no need to sync them.
+  store->SetSynced(ink::SettingsOf(*engine_).GetBool("store.synced", true));
   store->Open(dir / "prefs.db");  // a broken store is moved aside and the game starts empty
   ink::EngineData::Of(*engine_).SetPrefs(std::move(store));
   return true;

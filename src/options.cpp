@@ -49,6 +49,8 @@ std::string UsageText() {
   --level PATH          play this level at once (e.g. Levels/Draw/Level3) instead of the menu
   --verify-levels       replay the recorded solution of every shipped level headless, print
                         one line per level and "N passed, M failed"; non-zero when any fails
+  --jobs N              with --verify-levels: at most N child runs at once (default: one per
+                        processor the program may run on)
   --help                show this text
 )";
 }
@@ -126,6 +128,11 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     } else if (arg == "--verify-levels") {
       if (!noValue()) return fail("option --verify-levels takes no value");
       o.verifyLevels = true;
+    } else if (arg == "--jobs") {
+      int n = 0;
+      if (!needValue() || !ParseNumber(value, n) || n < 1)
+        return fail("option --jobs needs a whole number of child runs, 1 or more");
+      o.jobs = n;
     } else if (arg == "--crash") {
       // A development aid for the crash reports: dies after the first frame.
       if (!needValue() || (value != "signal" && value != "exception"))

@@ -33,6 +33,7 @@ struct Options {
   int width = 0, height = 0;  // window or offscreen size; 0: from the settings
   std::string level;          // a level to play at once ("Levels/Draw/Level3"); empty: the menu
   bool verifyLevels = false;  // replay every shipped level's solution and report
+  int jobs = 0;               // the level check's child runs at once; 0: one per processor
   std::string crash;  // development aid, not in --help: "signal" or "exception" after frame 1
 };
 

@@ -1,6 +1,7 @@
 #include "src/verify_levels.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,8 +34,6 @@ constexpr double kFrameStep = 1.0 / 30;
 constexpr int kShiftFrames[] = {3, 6};
 // Other orders of an order level's taps tried at most.
 constexpr size_t kMaxOtherOrders = 23;
-// Child runs at the same time.
-constexpr unsigned kMaxParallel = 4;
 // Time given to a level after its input ends: game-over delays are up to 3 s.
 constexpr double kTailSeconds = 12;
 constexpr const char* kFixedNow = "2026-12-23T10:00:00";
@@ -103,6 +102,14 @@ bool LevelOrder(const std::string& a, const std::string& b) {
   return split(a) < split(b);
 }
 
+// The processors this process may run on (its affinity, as `taskset` sets it), at least 1.
+size_t UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+  return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 // One child run of the program; its output goes to `log`.
 struct Child {
   pid_t pid = -1;
@@ -167,6 +174,9 @@ LevelRun ReadLevelRun(const fs::path& trace) {
       if (run.lossAfterWin < 0) run.lossAfterWin = frame - run.frame;
     } else if (kind == "stroke") {
       run.ink += NumberField(*j, "ink", 0);
+    } else if (kind == "authoring_error" && run.authoringError.empty()) {
+      run.authoringError = TextField(*j, "error");
+      if (run.authoringError.empty()) run.authoringError = "(no text)";
     }
   }
   return run;
@@ -369,9 +379,9 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
 
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   const fs::path program = ec ? programPath : self;
-  // As many children at once as there are processors, up to a few; each finished one makes room
-  // for the next.
-  const size_t parallel = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxParallel);
+  // One child at a time per processor this process may run on, or --jobs; each finished one
+  // makes room for the next.
+  const size_t parallel = options.jobs > 0 ? size_t(options.jobs) : UsableProcessors();
   std::vector<std::pair<pid_t, size_t>> running;  // child, job
   auto finishOne = [&] {
     int status = 0;
@@ -411,6 +421,8 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
     if (!job.input.empty()) args.insert(args.end(), {"--input", job.input.string()});
     for (const auto& [key, value] : options.settings)
       args.insert(args.end(), {"--set", key + "=" + value});
+    // The child's store is thrown away with the work folder: it need not outlive a power cut.
+    args.insert(args.end(), {"--set", "store.synced=false"});
     const Child child = Spawn(program, std::move(args), job.dir / "output.txt");
     if (child.pid < 0) {
       job.result.ran = false;
@@ -430,6 +442,11 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
     for (; next < jobs.size() && jobs[next].level == i; ++next) {
       const Job& job = jobs[next];
       if (!solved) solved = &job.result;
+      if (problem.empty() && !job.result.authoringError.empty()) {
+        problem = "an authoring error " + job.what + ": " + job.result.authoringError;
+        kept = job.dir.string();
+        continue;
+      }
       const bool ok = job.result.ran && job.result.won == job.mustWin;
       const long long near = job.result.lossAfterWin;
       const bool byAHair = job.mustWin && ok && near >= 0 && near <= kNearLossFrames;

@@ -8,10 +8,13 @@
 //   - for a solution with strokes, with its strokes a few pixels off, up and right and down and
 //     left: each must be won.
 // A won run fails all the same when a loss was reported within a second of its win (a win by a
-// hair, before the hero is caught). A level without a solution fails. One line per level, then "N
-// passed, M failed". The children run side by side, as many as there are processors up to a few;
-// they draw nothing and each stops once its level is over (--until-game-over) and a second more
-// has passed, so the check's time follows the levels' play time rather than a fixed length.
+// hair, before the hero is caught). A level without a solution fails, and so does a level that
+// reports an authoring error when it is played (a trace record of kind "authoring_error", such
+// as a pipe board whose water reaches an end before any tap). One line per level, then "N
+// passed, M failed". The children run side by side, one per processor (or --jobs); their stores
+// are not synced to the disk (the work folder is thrown away); they draw nothing and each stops
+// once its level is over (--until-game-over) and a second more has passed, so the check's time
+// follows the levels' play time rather than a fixed length.
 
 #include <filesystem>
 #include <iosfwd>
@@ -40,6 +43,9 @@ struct LevelRun {
   // Frames between the accepted win and the nearest loss report (accepted or not) after it; -1
   // without a win or without such a report.
   long long lossAfterWin = -1;
+  // The first authoring error the level reported (e.g. a pipe board decided at load); empty
+  // when none.
+  std::string authoringError;
 };
 
 // A win with a loss reported this many frames after it or fewer is a win by a hair.

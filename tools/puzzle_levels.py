@@ -175,6 +175,79 @@ class Level:
         self.piece('Pieces/Mechanisms/Lift', name, x, y, overrides=o, **extra)
         return name + '/Platform/Button'
 
+    def rope(self, name, x, y, length=1.6, kind='Rope', amplitude=None, speed=None, phase=None,
+             left=False, hint=None, overrides=None, children=()):
+        """A rope of ROPE_LINKS links hanging `length` down from its pivot at (x, y); `kind` is
+        'Rope', 'RopeWithAnvil' (the anvil hangs at its end) or 'RopeWithCharacter' (put the
+        character in `children`, its feet `length` + HANG_FEET below the pivot). `hint` is the
+        swipe the tutorial hand shows, ((x0, y), (x1, y)) in world points, or None."""
+        spacing = length / ROPE_LINKS
+        component = ':QW_' + kind
+        o = {'Touch:BoxCollider2D.size': [0.6, round(length, 4)],
+             'Touch:BoxCollider2D.offset': [0, round(-length / 2, 4)]}
+        for i in range(ROPE_LINKS):
+            o['Link%d:position' % (i + 1)] = [0, round(-(i + 0.5) * spacing, 4), 0]
+            o['Link%d:ShapeRenderer.shapes' % (i + 1)] = rope_link_shapes(i, spacing)
+        if kind == 'RopeWithAnvil':
+            o['Anvil:position'] = [0, round(-length - 0.2, 4), 0]
+        for field, value in (('amplitude', amplitude), ('moveSpeed', speed),
+                             ('curPosition', phase)):
+            if value is not None:
+                o[component + '.' + field] = value
+        if left:
+            o[component + '.isMoveLeft'] = True
+        o.update(overrides or {})
+        extra = {'children+': list(children)} if children else {}
+        if hint:
+            # The hand swipes across the rope, back and forth, until the rope is cut.
+            (x0, hy), (x1, _) = hint
+            o[component + '.tutorialObj'] = 'Rope Hint'
+            o[component + '.tutorialPrefsKey'] = 'QW_Rope_tutorial_Puzzle%d_%s' % (self.number, name)
+            self.children.append({
+                'template': 'Pieces/Hints/Hand', 'name': 'Rope Hint',
+                'position': r3([x0, hy - 0.4, -0.05]),
+                'components+': [{'type': 'TweenPosition', 'from': r3([x0, hy - 0.4, -0.05]),
+                                 'to': r3([x1, hy - 0.4, -0.05]), 'duration': 1.1,
+                                 'style': 'PingPong', 'method': 'EaseInOut'}]})
+        check_target(self, name, x, y - length / 2)
+        return self.piece('Pieces/Mechanisms/' + kind, name, x, y, overrides=o, **extra)
+
+    def rope_swipe(self, t, rope_x, y, reach=1.0):
+        """A swipe from left to right across a rope hanging at rope_x, at height y."""
+        self.swipe(t, (rope_x - reach, y), (rope_x + reach, y), duration=0.3)
+
+    def mover(self, name, x, y, to, width=1.2, period=2.5, surface=True, belt=False):
+        """A platform at (x, y) (its top is 0.1 above) that goes to `to` and back, over and
+        over, `period` seconds each way, from the start of the level. With `belt` it is a
+        conveyor's cart: a belt scrolls under it along its way."""
+        o = {'Platform:BoxCollider2D.size': [width, 0.2],
+             'Platform/Model:ShapeRenderer.shapes': mover_model_shapes(width),
+             'Platform:TZ_SimpleMover.moveDuration': period,
+             'Target:position': r3([to[0] - x, to[1] - y, 0]),
+             ':ShapeRenderer.shapes': mover_rail_shapes(to[0] - x, to[1] - y)}
+        if not surface:
+            o['Platform:QW_LiftSurface.enabled'] = False
+        self.piece('Pieces/Mechanisms/Mover', name, x, y, overrides=o)
+        return name
+
+    def conveyor(self, name, x, y, rider, start_x, end_x, speed=0.5, delay=0.0):
+        """A belt centred at (x, y), BELT_LENGTH long, running right; `rider` (the node of a
+        rope hanging from the belt) rides it from start_x to end_x at `speed`, once, from the
+        start of the level (after `delay` seconds)."""
+        target = rider['name'] + ' Stop'
+        self.children.append({'name': target, 'position': r3([end_x, y, 0])})
+        rider['position'] = r3([start_x, y, 0])
+        rider.setdefault('components+', []).extend([
+            {'type': 'TweenPosition', 'enabled': False, 'ignoreTimeScale': False},
+            {'type': 'TZ_SimpleMover', 'tweenPos': rider['name'], 'moveTarget': target,
+             'moveDuration': round(abs(end_x - start_x) / speed, 4)},
+            {'type': 'Timer', 'isActivateOnStart': True, 'maxTimeValue': delay,
+             'onEndTime': [{'target': rider['name'], 'component': 'TZ_SimpleMover',
+                            'method': 'MoveToTarget'}]}])
+        # The belt's texture runs at the rider's speed: one tile is 0.4 long.
+        self.piece('Pieces/Mechanisms/Conveyor', name, x, y,
+                   overrides={'Belt:MaterialMoveOffset.moveSpeed': round(speed / 0.4, 4)})
+
     def laser(self, name, x, y, angle=0, overrides=None):
         """A laser emitter at (x, y) whose beam leaves along `angle` degrees (0 is to the right)."""
         return self.piece('Pieces/Mechanisms/Laser', name, x, y, rotation=angle,
@@ -220,6 +293,12 @@ class Level:
 
     def tap(self, t, target):
         self.taps.append((t, target))
+
+    def swipe(self, t, start, end, duration=0.25):
+        """A quick drag from world point `start` to `end` (a swipe across a rope)."""
+        for x, y in (start, end):
+            check_target(self, 'the swipe at %.1f s' % t, x, y)
+        self.drag(t, tuple(r3(start)), tuple(r3(end)), duration)
 
     def write(self):
         level = {'name': self.name, 'components': [{'type': 'QW_Level'}],
@@ -277,6 +356,34 @@ def lift_rail_shapes(ex, ey):
             {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'offset': r3([ex, ey - 0.34]),
              'castShadow': False}]
 
+
+ROPE_LINKS = 10
+HANG_FEET = 0.45  # a character hanging on a rope: its feet this far below the rope's end
+ROPE_A, ROPE_B = '#EFCB8C', '#D6A45C'
+
+
+def rope_link_shapes(i, spacing):
+    return [{'kind': 'box', 'size': [0.1, round(spacing + 0.08, 4)], 'radius': 0.05,
+             'fill': ROPE_A if i % 2 == 0 else ROPE_B, 'outline': OUT, 'outlineWidth': 0.03,
+             'rotation': 10 if i % 2 == 0 else -10},
+            {'kind': 'line', 'points': [[-0.02, round(spacing / 2 - 0.01, 4)],
+                                        [0.02, round(-spacing / 2 + 0.01, 4)]],
+             'width': 0.02, 'fill': '#FFF1D2', 'castShadow': False}]
+
+
+def mover_rail_shapes(ex, ey):
+    return [{'kind': 'line', 'points': [[0, 0], r3([ex, ey])], 'width': 0.07,
+             'fill': '#2B214530', 'castShadow': False},
+            {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'castShadow': False},
+            {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'offset': r3([ex, ey]),
+             'castShadow': False}]
+
+
+def mover_model_shapes(width):
+    return [{'kind': 'box', 'size': [width, 0.2], 'radius': 0.07, 'fill': '#C9B6FF',
+             'outline': OUT, 'outlineWidth': 0.035},
+            {'kind': 'box', 'size': [round(width - 0.14, 4), 0.05], 'radius': 0.025,
+             'fill': '#E6DCFF', 'offset': [0, 0.045], 'castShadow': False}]
 
 def mirror_track_shapes(half):
     return [{'kind': 'line', 'points': [[-half, 0], [half, 0]], 'width': 0.1, 'fill': '#2B214555',
@@ -715,6 +822,122 @@ def level21(L):
     L.drag(1.0, a(-0.5), a(0.7))
     L.drag(2.5, b(-0.5), b(0.7))
     L.tap(4.5, L.pin('Door', -1.3, -2.38, length=1.2, angle=90))
+
+
+# ---- ropes and movers -----------------------------------------------------------------------
+
+@level
+def level22(L):
+    # The first rope: an anvil hangs over the dog in the pit. Cut the rope while the hero walks
+    # down its shelves, and the road is free. The hand shows the swipe.
+    L.block('Ground Left', -2.5, 0.45, -3.0)
+    funnel_pit(L, 'Pit', 1.1, -3.0)
+    L.block('Ground Right', 1.75, 2.5, -3.0)
+    L.wall('Edge Left', -2.35, -3.0, -0.1)
+    L.shelf('Top Shelf', -2.5, -0.2, 0.6)
+    L.wall('Top Edge', -2.35, 0.6, 1.8)
+    L.shelf('Middle Shelf', -1.8, 0.5, -0.6)
+    L.wall('Middle Edge', 0.4, -0.6, 0.0)
+    L.dog('Dog', 1.1, -3.37, 'Stay')
+    L.shelf('Beam', 0.4, 1.8, 2.35, h=0.25)
+    L.rope('Rope1', 1.1, 2.1, length=1.8, kind='RopeWithAnvil', amplitude=4, speed=0.4,
+           hint=((0.3, 1.3), (1.9, 1.3)))
+    L.hero(-1.5, 0.65)
+    L.home(1.9, -3.0)
+    L.rope_swipe(0.5, 1.1, 1.3, reach=0.9)
+
+
+def hanging_hero(length):
+    """The hero as the child of a rope `length` long, hanging from its end."""
+    return {'template': 'Characters/Player', 'name': 'Hero',
+            'position': [0, round(-length - HANG_FEET, 4), 0],
+            'overrides': {':QW_Mover.state': 'Stay'}}
+
+
+def funnel_pit(L, name, cx, top, depth=0.42, top_width=1.3, bottom_width=0.76):
+    """A pit in the ground whose sides slope in, so what falls in comes to rest in the middle.
+    Ground blocks are the caller's; this lays the pit's floor and its two sloping sides."""
+    b, t = bottom_width / 2, top_width / 2
+    L.block(name + ' Floor', cx - t, cx + t, top - depth, grass=False)
+    L.slope(name + ' Left Side', [(cx - t, top - depth), (cx - b, top - depth), (cx - t, top)])
+    L.slope(name + ' Right Side', [(cx + b, top - depth), (cx + t, top - depth), (cx + t, top)])
+
+
+@level
+def level23(L):
+    # The hero hangs over spikes: slide the bridge under it first, then cut it down onto it.
+    L.block('Ground Left', -2.5, -1.4, -2.4)
+    L.block('Pit', -1.4, 0.4, -3.3, grass=False)
+    L.block('Ground Right', 0.4, 2.5, -2.4)
+    edges(L, -2.4, -1.0)
+    for i, x in enumerate([-1.15, -0.7, -0.25, 0.17]):
+        L.piece('Pieces/Hazards/SpikeBox', 'Spikes%d' % (i + 1), round(x, 4), -3.08)
+    L.shelf('Beam', -1.2, 0.2, 2.15, h=0.25)
+    L.rope('Rope1', -0.5, 1.9, length=2.2, kind='RopeWithCharacter', amplitude=9, speed=0.4,
+           children=[hanging_hero(2.2)])
+    L.home(1.9, -2.4)
+    bridge = L.lift('Bridge', 1.3, -2.5, width=1.8, travel=1.8, angle=90, speed=0.6)
+    L.order = True
+    L.tap(1.0, bridge)
+    L.tap(3.5, 'Rope1/Link5')
+
+
+@level
+def level24(L):
+    # A platform rides up and down the shaft by itself: cut the hero down onto it, and it takes
+    # the hero up past the ledge by the home, where the hero steps off.
+    L.block('Ground', -2.5, 2.5, -3.0, grass=False)
+    for i, x in enumerate([-1.98, -1.52, -1.06, -0.68]):
+        L.piece('Pieces/Hazards/SpikeBox', 'Spikes%d' % (i + 1), x, -2.78)
+    L.wall('Edge Left', -2.35, -3.0, 2.2)
+    L.wall('Shaft Wall', -0.35, -3.0, -0.2)
+    L.shelf('Ledge', -0.45, 2.5, 0.1)
+    L.wall('Edge Right', 2.35, 0.1, 1.5)
+    L.mover('Elevator', -1.35, -2.2, (-1.35, 0.7), width=1.8, period=3.0)
+    # The hero hangs above the platform's highest point.
+    L.shelf('Beam', -2.0, -0.7, 2.75, h=0.25)
+    L.rope('Rope1', -1.35, 2.5, length=1.0, kind='RopeWithCharacter', amplitude=10, speed=0.4,
+           children=[hanging_hero(1.0)])
+    L.home(1.7, 0.1)
+    L.rope_swipe(1.5, -1.35, 2.0, reach=0.8)
+
+
+@level
+def level25(L):
+    # The conveyor carries an anvil over the road: drop it on the dog in the pit as it passes,
+    # then open the door.
+    L.block('Ground Left', -2.5, 0.05, -3.0)
+    funnel_pit(L, 'Pit', 0.7, -3.0)
+    L.block('Ground Right', 1.35, 2.5, -3.0)
+    edges(L, -3.0, -1.4)
+    L.dog('Dog', 0.7, -3.37, 'Stay')
+    L.shelf('Hero Shelf', -2.5, -1.2, -0.6)
+    L.wall('Top Edge', -2.35, -0.6, 0.8)
+    L.hero(-2.0, -0.55)
+    L.home(1.9, -3.0)
+    rope = L.rope('Rope1', -0.6, 2.1, length=1.6, kind='RopeWithAnvil', amplitude=0)
+    L.conveyor('Belt', 0, 2.1, rope, -0.6, 1.4, speed=0.5)
+    L.order = True
+    L.tap(2.6, 'Rope1/Link6')
+    L.tap(6.0, L.pin('Door', -1.4, 0.02, length=1.2, angle=90))
+
+
+@level
+def level26(L):
+    # The conveyor carries the swinging hero over the lava. A hero cut down turns the way the rope
+    # swung: let go over the ground while it swings back toward the home, not toward the spikes.
+    L.block('Basin', -2.5, 0.2, -3.3, grass=False)
+    L.piece('Pieces/Hazards/Lava', 'Lava1', -1.6, -3.3)
+    L.piece('Pieces/Hazards/Lava', 'Lava2', -0.6, -3.3)
+    L.wall('Basin Edge', -2.35, -3.3, -2.0)
+    L.block('Ground', 0.2, 2.5, -2.6)
+    L.wall('Edge Right', 2.35, -2.6, -1.2)
+    L.piece('Pieces/Hazards/SpikeBox', 'Spikes1', 1.98, -2.38)
+    L.home(0.55, -2.6)
+    rope = L.rope('Rope1', -1.6, 2.2, length=1.8, kind='RopeWithCharacter', amplitude=22,
+                  speed=0.45, children=[hanging_hero(1.8)])
+    L.conveyor('Belt', 0, 2.2, rope, -1.6, 1.6, speed=0.35)
+    L.tap(7.0, 'Rope1/Link5')
 
 
 def main(argv):

@@ -164,7 +164,11 @@ void QW_Mover::Start() {
 }
 
 bool QW_Mover::HangsOnRope() const {
-  // No piece of the game holds a character on a rope.
+  for (const ink::GameObject* o = gameObject().parent(); o; o = o->parent()) {
+    bool holds = false;
+    o->ForEachComponent<QW_CharacterHolder>([&](QW_CharacterHolder&) { holds = true; });
+    if (holds) return true;
+  }
   return false;
 }
 

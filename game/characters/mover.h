@@ -25,6 +25,14 @@ namespace inkpaw {
 class QW_Animator;
 class QW_Character;
 
+// A piece that holds a character up, such as a rope carrying it, implements this beside its
+// component base. A character below such a piece does not start in its idle pose: the piece gives
+// it the pose it hangs in.
+class QW_CharacterHolder {
+ public:
+  virtual ~QW_CharacterHolder() = default;
+};
+
 enum class Characker_MoveState : int32_t {
   Stay = 0,
   MoveLeft = 1,
@@ -100,6 +108,7 @@ class QW_Mover : public ink::Component {
   void OnTimeScaleChanged() const;
   float WorldX() const;
   ink::GameObject* Turned() const;  // the object tweenRot rotates (else the model)
+  // Whether a QW_CharacterHolder is among the character's parents.
   bool HangsOnRope() const;
   void ProgressStep();
   void DynamicSpeedStep();

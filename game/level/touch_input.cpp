@@ -1,5 +1,6 @@
 #include "game/level/touch_input.h"
 
+#include <cmath>
 #include <string>
 
 #include "game/level/level_services.h"
@@ -31,6 +32,7 @@ void QW_TouchHandler::UnTouch() {
 }
 
 INK_REFLECT(QW_TouchHandler) {
+  type.Field("isSwipeTarget", &QW_TouchHandler::isSwipeTarget);
   type.Method("UnTouch", &QW_TouchHandler::UnTouch);
 }
 
@@ -44,30 +46,50 @@ void QW_Raycaster::Update() {
 
 void QW_Raycaster::Route() {
   if (!ReadyToRoute()) {
+    _hasLastPoint = false;
     UntouchLastHandler();
     return;
   }
   ink::Engine& e = engine();
   ink::Vector2 pointer = e.GetSystem<ink::Input>()->mousePosition();
   ink::Ray ray = cam3D->ScreenPointToRay(pointer);
-  _hit = e.GetSystem<ink::Physics2D>()->GetRayIntersection(ray.origin, ray.direction,
-                                                           distanceRaycast, layerMaskRaycast);
-  if (!_hit) {
-    UntouchLastHandler();
-    return;
-  }
+  ink::Physics2D& physics = *e.GetSystem<ink::Physics2D>();
+  _hit = physics.GetRayIntersection(ray.origin, ray.direction, distanceRaycast, layerMaskRaycast);
   // Only the first collider along the ray counts: one without a handler hides those behind it.
-  _touchHandler.Reset(_hit.collider->gameObject().GetComponent<QW_TouchHandler>());
+  if (_hit) _touchHandler.Reset(_hit.collider->gameObject().GetComponent<QW_TouchHandler>());
+  const bool onPlane = std::abs(ray.direction.z) > 1e-6f;
+  const ink::Vector2 point =
+      onPlane ? ink::Vector2(ray.origin + ray.direction * (-ray.origin.z / ray.direction.z))
+              : ink::Vector2(0, 0);
+  if (!_touchHandler && _hasLastPoint && onPlane) FindCrossedHandler(_lastPoint, point);
+  _hasLastPoint = onPlane;
+  _lastPoint = point;
   if (!_touchHandler) {
     UntouchLastHandler();
     return;
   }
-  const ink::Vector3 point(_hit.point, 0);
+  const ink::Vector3 at(_hit.point, 0);
   if (lastTouchHandler && lastTouchHandler != _touchHandler) UntouchLastHandler();
   // The old handler's listeners may have removed the new one.
   if (!_touchHandler) return;
   lastTouchHandler = _touchHandler;
-  _touchHandler->Touch(point);
+  _touchHandler->Touch(at);
+}
+
+void QW_Raycaster::FindCrossedHandler(ink::Vector2 from, ink::Vector2 to) {
+  const ink::Vector2 along = to - from;
+  const float length = glm::length(along);
+  if (length < 1e-5f) return;
+  engine().GetSystem<ink::Physics2D>()->RaycastNonAlloc(from, along / length, _crossed, length,
+                                                        layerMaskRaycast);
+  for (const ink::RaycastHit2D& hit : _crossed) {
+    QW_TouchHandler* handler = hit.collider->gameObject().GetComponent<QW_TouchHandler>();
+    if (!handler || !handler->isSwipeTarget) continue;
+    _hit = hit;
+    _touchHandler.Reset(handler);
+    break;
+  }
+  _crossed.clear();
 }
 
 bool QW_Raycaster::ReadyToRoute() {

@@ -10,8 +10,13 @@
 // Routing runs in Update and reads the main controller's touch flag, which the controller sets
 // in its LateUpdate: a press is routed from the frame after it, and a release untouches the
 // handler on the frame after it.
+//
+// A finger that slides onto a handler touches it as a tap does. A handler that takes swipes (a
+// rope) is also touched when the finger crosses it between two frames without landing on it, at
+// the point where the finger's path crossed it, so a quick swipe across a rope cuts it.
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/event.h"
@@ -39,7 +44,8 @@ class QW_TouchHandler : public ink::Component {
   using PressedEv = ink::Event<ink::Vector3>;  // the world point touched this frame (z = 0)
   using UnTouchEv = ink::Event<>;
 
-  bool isTouched = false;  // the finger is on this handler
+  bool isTouched = false;      // the finger is on this handler
+  bool isSwipeTarget = false;  // touched too by a finger that crosses it between two frames
 
   TouchEv OnTouchEv;      // once when a touch begins
   TouchEv2 OnTouchEv2;    // once when a touch begins, right after OnTouchEv
@@ -74,11 +80,17 @@ class QW_Raycaster : public ink::Component {
   // references and engine systems routing needs are there.
   bool ReadyToRoute();
   void UntouchLastHandler();
+  // The first swipe target crossed by the finger's path since the last routed frame, into
+  // _hit and _touchHandler.
+  void FindCrossedHandler(ink::Vector2 from, ink::Vector2 to);
   // Writes `what` once until routing works again, so a broken scene does not flood the log.
   void ReportMissing(const char* what);
 
   ink::RaycastHit2D _hit;                   // this frame's hit; cleared after the frame's routing
   ink::Ref<QW_TouchHandler> _touchHandler;  // the handler on the hit collider this frame
+  std::vector<ink::RaycastHit2D> _crossed;  // scratch of the swipe test
+  bool _hasLastPoint = false;               // the finger was routed in the last frame
+  ink::Vector2 _lastPoint{0, 0};            // where, on the plane z = 0
   bool _reported = false;
 };
 

@@ -205,13 +205,13 @@ INK_REFLECT(QW_Lift) {
 
 void QW_LiftSurface::OnCharacterCollisionEnter(QW_Character& character,
                                                const ink::Collision2D& /*collision*/) {
-  if (!lift || isPin()) return;
+  if (isPin()) return;
   character.gameObject().SetParent(&gameObject(), true);
 }
 
 void QW_LiftSurface::OnCharacterCollisionExit(QW_Character& character,
                                               const ink::Collision2D& /*collision*/) {
-  if (!lift || isPin() || !QW_LevelServices::isGame()) return;
+  if (isPin() || !QW_LevelServices::isGame()) return;
   if (character.transform().parent() != &transform()) return;
   character.gameObject().SetParent(QW_LevelServices::LevelRoot(), true);
 }

@@ -8,6 +8,7 @@
 //
 // QW_LiftSurface marks the surface characters stand on: a character that touches the surface of
 // a lift (not a pin) rides along, and leaves it when the contact ends while the level is played.
+// A surface without a lift (a moving platform's) carries characters the same way.
 
 #include <cstdint>
 #include <string>
@@ -111,7 +112,7 @@ class QW_LiftSurface : public ink::Component, public QW_CharacterContact {
   INK_COMPONENT(QW_LiftSurface, ink::Component)
 
  public:
-  ink::Ref<QW_Lift> lift;
+  ink::Ref<QW_Lift> lift;  // empty on a moving platform
 
   bool isPin() const { return lift && lift->isPin; }
 

@@ -287,13 +287,16 @@ class PrefsStore::Database {
   };
   enum class FileState { Present, Removed, Replaced };
 
-  static Opened Open(const fs::path& file);
+  // `synced`: commits wait for the disk where the store asks for durability (false: never).
+  static Opened Open(const fs::path& file, bool synced);
   // Reads a store that cannot be written (a read-only file or folder), changing nothing.
   static Opened OpenReadOnly(const fs::path& file);
 
   // A durable commit is synced to the disk with the write-ahead log; a batch is only committed.
   // (A pragma like this one acts when it is compiled, so it is run from its text each time.)
   bool SetDurable(bool durable);
+  // A store that is not synced never waits for the disk: SQLite is told not to sync at all.
+  bool SetSynced(bool synced);
   // Syncs what earlier batches committed, by moving the log into the file (which syncs both).
   bool Checkpoint();
   bool Begin() { return Run(begin_.get()); }
@@ -327,7 +330,7 @@ class PrefsStore::Database {
   };
 
   Database(DbHandle db, const fs::path& file) : db_(std::move(db)), file_(file) {}
-  std::optional<Problem> Start(Entries* rows);
+  std::optional<Problem> Start(Entries* rows, bool synced);
   // Reads every row that holds a value; the others go to `bad`.
   std::optional<Problem> Load(Entries* rows, std::vector<BadRow>* bad);
   // Reports each bad row, keeps a copy of the file as it was and takes the rows out of it.
@@ -352,7 +355,7 @@ class PrefsStore::Database {
   size_t badRows_ = 0;
 };
 
-PrefsStore::Database::Opened PrefsStore::Database::Open(const fs::path& file) {
+PrefsStore::Database::Opened PrefsStore::Database::Open(const fs::path& file, bool synced) {
   Opened opened{nullptr, {OpenStatus::Failed, {}}, {}};
   std::error_code ec;
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
@@ -372,7 +375,7 @@ PrefsStore::Database::Opened PrefsStore::Database::Open(const fs::path& file) {
   sqlite3_extended_result_codes(raw, 1);
   sqlite3_busy_timeout(raw, kBusyTimeoutMs);
   std::unique_ptr<Database> db(new Database(std::move(handle), file));
-  if (std::optional<Problem> problem = db->Start(&opened.rows)) {
+  if (std::optional<Problem> problem = db->Start(&opened.rows, synced)) {
     // Leave a file that is going to be moved aside exactly as it was found.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     opened.problem = std::move(*problem);
@@ -385,7 +388,7 @@ PrefsStore::Database::Opened PrefsStore::Database::Open(const fs::path& file) {
 }
 
 // Checks the file before anything is written to it, reads its rows, then readies it for writing.
-std::optional<Problem> PrefsStore::Database::Start(Entries* rows) {
+std::optional<Problem> PrefsStore::Database::Start(Entries* rows, bool synced) {
   sqlite3* db = db_.get();
   bool fresh = false;
   std::vector<BadRow> bad;
@@ -395,11 +398,16 @@ std::optional<Problem> PrefsStore::Database::Start(Entries* rows) {
     if (auto problem = Load(rows, &bad)) return problem;
   }
   std::string mode;
+  // Unsynced, the switch to the log is not synced either.
+  if (!synced) {
+    if (auto problem = Exec(db, "PRAGMA synchronous = OFF")) return problem;
+  }
   if (auto problem = QueryPragma(db, "PRAGMA journal_mode = WAL", &mode)) return problem;
   if (mode != "wal") {
     Log::Warning("prefs store " + Quoted(file_) + ": WAL journal unavailable, using " + mode);
   }
-  if (auto problem = Exec(db, "PRAGMA synchronous = NORMAL")) return problem;
+  if (auto problem = Exec(db, synced ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = OFF"))
+    return problem;
   if (fresh) {
     if (auto problem = Exec(db, kCreateSchema)) return problem;
     // Until a checkpoint writes it, a new store's file is empty, and SQLite drops the log of an
@@ -590,6 +598,13 @@ bool PrefsStore::Database::SetDurable(bool durable) {
   return false;
 }
 
+bool PrefsStore::Database::SetSynced(bool synced) {
+  const char* sql = synced ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = OFF";
+  if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  error_ = sqlite3_errmsg(db_.get());
+  return false;
+}
+
 bool PrefsStore::Database::Checkpoint() {
   const int rc =
       sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
@@ -617,8 +632,8 @@ struct PrefsStore::Connection {
   bool clean = true;  // false when rows were left out (each reported on its own)
 };
 
-PrefsStore::Connection PrefsStore::Connect(const fs::path& file) {
-  Database::Opened first = Database::Open(file);
+PrefsStore::Connection PrefsStore::Connect(const fs::path& file, bool synced) {
+  Database::Opened first = Database::Open(file, synced);
   if (first.db) {
     const bool clean = first.db->badRows() == 0;
     return {std::move(first.db), std::move(first.rows), {}, clean};
@@ -642,7 +657,7 @@ PrefsStore::Connection PrefsStore::Connect(const fs::path& file) {
   if (!moved.error.empty()) {
     return {nullptr, {}, unreadable + " and could not be moved aside (" + moved.error + ")"};
   }
-  Database::Opened fresh = Database::Open(file);
+  Database::Opened fresh = Database::Open(file, synced);
   if (!fresh.db) {
     return {nullptr,
             {},
@@ -663,7 +678,7 @@ PrefsStore::~PrefsStore() {
 bool PrefsStore::Open(const fs::path& file) {
   Close();
   path_ = file;
-  Connection connection = Connect(file);
+  Connection connection = Connect(file, synced_);
   if (!connection.problem.empty()) {
     const bool said = connection.problem.ends_with("in memory only");
     const char* after = connection.db || said ? "" : "; keeping preferences in memory only";
@@ -786,6 +801,14 @@ bool PrefsStore::Save() {
   return Flush(true);
 }
 
+void PrefsStore::SetSynced(bool synced) {
+  synced_ = synced;
+  if (db_ && !db_->SetSynced(synced)) {
+    Log::Error("prefs store " + Quoted(path_) + ": cannot change how it syncs (" + db_->error() +
+               ")");
+  }
+}
+
 void PrefsStore::Tick(double realSeconds) {
   now_ = realSeconds;
   if (realSeconds < lastFlush_) lastFlush_ = realSeconds;  // the clock started over
@@ -815,6 +838,7 @@ bool PrefsStore::Flush(bool durable) {
 
 // Nothing is pending, but batches were committed without a sync.
 bool PrefsStore::SyncCommitted() {
+  if (!synced_) return true;
   if (!db_ || db_->CheckFile() != Database::FileState::Present) return false;
   if (!db_->Checkpoint()) {
     Log::Error("prefs store " + Quoted(path_) + ": syncing the saved batches to the disk failed (" +
@@ -842,7 +866,7 @@ bool PrefsStore::EnsureFile() {
         break;
     }
   }
-  Connection connection = Connect(path_);
+  Connection connection = Connect(path_, synced_);
   if (!connection.db) {
     ReportFailure(connection.problem);
     return false;
@@ -856,6 +880,7 @@ bool PrefsStore::EnsureFile() {
 }
 
 bool PrefsStore::WriteBatch(bool durable) {
+  durable = durable && synced_;
   if (durable && !db_->SetDurable(true)) return false;
   const bool ok = WriteChanges();
   if (durable) db_->SetDurable(false);

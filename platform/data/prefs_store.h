@@ -66,6 +66,12 @@ class PrefsStore {
   // included). True when everything is on the disk; false when the store is in memory only or
   // the write failed (logged; the changes stay pending for the next flush).
   bool Save();
+  // Whether saving waits for the disk (true, the default). A throwaway store (one in a temporary
+  // folder that nobody keeps) turns it off: then Save() only writes the file and nothing the
+  // store does syncs it, so a power cut may take back what it saved. Applies to the open file and
+  // to every file opened later.
+  void SetSynced(bool synced);
+  bool synced() const { return synced_; }
   // Called once per frame with the real time since start; flushes when changes are pending and at
   // least flushInterval() seconds have passed since the last flush.
   void Tick(double realSeconds);
@@ -96,7 +102,7 @@ class PrefsStore {
   using Entries = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
   using Slot = Entries::value_type;
 
-  static Connection Connect(const std::filesystem::path& file);
+  static Connection Connect(const std::filesystem::path& file, bool synced);
 
   const Value* Find(std::string_view key) const;
   Slot& SlotFor(std::string_view key);
@@ -120,6 +126,7 @@ class PrefsStore {
   bool persistent_ = false;  // changes are tracked for a file (false in memory only)
   bool rewriteAll_ = false;  // the next flush rewrites every key (the file was recreated)
   bool unsynced_ = false;    // a batch was committed since the last sync to the disk
+  bool synced_ = true;       // saving waits for the disk
   double flushInterval_ = 1.0;
   double now_ = 0;  // the last time given to Tick()
   double lastFlush_ = 0;

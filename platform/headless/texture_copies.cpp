@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -35,15 +36,15 @@ class TextureStateScope {
 const ArgbView* TextureCopies::Get(SDL_Texture* texture) {
   auto it = copies_.find(texture);
   if (it == copies_.end() || SDL_GetTextureUserData(texture) != it->second.get()) {
-    auto copy = std::make_unique<Copy>();
-    copy->readable = Read(texture, *copy);
-    copy->readFrame = frame_;
-    if (!copy->readable)
+    if (it == copies_.end()) it = copies_.insert(TakeSpare(texture)).position;
+    Copy& copy = *it->second;
+    copy.readable = Read(texture, copy);
+    copy.readFrame = frame_;
+    if (!copy.readable)
       Log::Warning(std::string("headless display: cannot read a texture's pixels, drawing it "
                                "through SDL: ") +
                    SDL_GetError());
-    SDL_SetTextureUserData(texture, copy.get());
-    it = copies_.insert_or_assign(texture, std::move(copy)).first;
+    SDL_SetTextureUserData(texture, &copy);
   }
   Copy& copy = *it->second;
   if (copy.readable && copy.changing && copy.readFrame != frame_) {
@@ -54,10 +55,33 @@ const ArgbView* TextureCopies::Get(SDL_Texture* texture) {
   return copy.readable ? &copy.view : nullptr;
 }
 
+TextureCopies::Copies::node_type TextureCopies::TakeSpare(SDL_Texture* texture) {
+  if (spares_.empty()) {
+    Copies one;
+    one.emplace(texture, std::make_unique<Copy>());
+    return one.extract(one.begin());
+  }
+  // The one with the most room: a label's next text is about as large as its last.
+  auto roomiest = std::max_element(spares_.begin(), spares_.end(), [](auto& a, auto& b) {
+    return a.mapped()->pixels.capacity() < b.mapped()->pixels.capacity();
+  });
+  std::swap(*roomiest, spares_.back());
+  Copies::node_type node = std::move(spares_.back());
+  spares_.pop_back();
+  node.key() = texture;
+  return node;
+}
+
 void TextureCopies::EndFrame() {
   ++frame_;
-  std::erase_if(copies_,
-                [&](const auto& entry) { return frame_ - entry.second->usedFrame > kKeepFrames; });
+  for (auto it = copies_.begin(); it != copies_.end();) {
+    if (frame_ - it->second->usedFrame <= kKeepFrames) {
+      ++it;
+      continue;
+    }
+    Copies::node_type node = copies_.extract(it++);
+    if (spares_.size() < kSpares) spares_.push_back(std::move(node));
+  }
 }
 
 // Copies the texture as it is onto a render target of our own and reads that back.
@@ -77,7 +101,10 @@ bool TextureCopies::Read(SDL_Texture* texture, Copy& copy) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    copy.pixels.resize(size_t(w) * size_t(h));
+    const size_t count = size_t(w) * size_t(h);
+    // Room to spare, so a copy kept for the next texture of a label holds a slightly larger one.
+    if (copy.pixels.capacity() < count) copy.pixels.reserve(count + count / 2);
+    copy.pixels.resize(count);
     ok = SDL_SetRenderTarget(renderer_, scratch) == 0 &&
          SDL_RenderCopy(renderer_, texture, nullptr, nullptr) == 0 &&
          SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, copy.pixels.data(),

@@ -41,7 +41,7 @@ class ContactTracker final : public b2ContactListener, public b2ContactFilter {
   // masks[a] has bit b set when layers a and b collide.
   // Room for the touching pairs and events of a busy level from the start, so contacts that come
   // and go allocate nothing.
-  static constexpr size_t kReserved = 256;
+  static constexpr size_t kReserved = 1024;
 
   explicit ContactTracker(const std::array<uint32_t, 32>& layerMasks) : masks_(layerMasks) {
     pairs_.reserve(kReserved);

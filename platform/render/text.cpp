@@ -51,12 +51,24 @@ class TextDrawer::Fonts {
   FontFaces faces_;
 };
 
+// Room reserved in each slot's text: longer texts grow their slot once.
+constexpr size_t kTextRoom = 32;
+
 TextDrawer::TextDrawer(NativeRenderer* renderer, std::string fontPath, size_t capacity)
     : renderer_(renderer),
       fontPath_(std::move(fontPath)),
       capacity_(std::max<size_t>(capacity, 1)),
-      fonts_(std::make_unique<Fonts>()) {
-  index_.reserve(capacity_ + 1);
+      fonts_(std::make_unique<Fonts>()),
+      entries_(capacity_) {
+  size_t indexSize = 2;
+  while (indexSize < capacity_ * 2) indexSize *= 2;
+  index_.assign(indexSize, -1);
+  indexMask_ = indexSize - 1;
+  free_.reserve(capacity_);
+  for (size_t i = capacity_; i-- > 0;) {
+    entries_[i].text.reserve(kTextRoom);
+    free_.push_back(int(i));
+  }
 }
 
 TextDrawer::~TextDrawer() {
@@ -64,10 +76,15 @@ TextDrawer::~TextDrawer() {
 }
 
 void TextDrawer::Clear() {
-  index_.clear();
-  for (Entry& e : entries_)
+  for (int slot = newest_; slot >= 0; slot = entries_[slot].older) {
+    Entry& e = entries_[slot];
     if (e.texture) SDL_DestroyTexture(SdlTexture(e.texture));
-  entries_.clear();
+    e.texture = nullptr;
+    free_.push_back(slot);
+  }
+  std::fill(index_.begin(), index_.end(), -1);
+  newest_ = oldest_ = -1;
+  used_ = 0;
   fonts_->Close();
 }
 
@@ -77,15 +94,18 @@ void TextDrawer::SetFontPath(std::string path) {
   fonts_->Retry();
 }
 
-TextDrawer::Entry TextDrawer::Rasterise(std::string_view utf8, int size) {
-  Entry e{std::string(utf8), size};
+void TextDrawer::Rasterise(std::string_view utf8, int size, Entry& e) {
+  e.text.assign(utf8);
+  e.size = size;
+  e.texture = nullptr;
+  e.width = e.height = 0;
   TTF_Font* font = fonts_->At(fontPath_, size);
-  if (!font || utf8.empty()) return e;
+  if (!font || utf8.empty()) return;
   scratch_.assign(utf8);
   SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, scratch_.c_str(), {255, 255, 255, 255}, 0);
   if (!s) {
     Log::Error("text \"" + scratch_ + "\": " + TTF_GetError());
-    return e;
+    return;
   }
   SDL_Texture* texture = SDL_CreateTextureFromSurface(SdlRenderer(renderer_), s);
   e.texture = reinterpret_cast<NativeTexture*>(texture);
@@ -94,25 +114,87 @@ TextDrawer::Entry TextDrawer::Rasterise(std::string_view utf8, int size) {
   SDL_FreeSurface(s);
   if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
   ++stats_.rasterised;
-  return e;
+}
+
+size_t TextDrawer::Hash(std::string_view text, int size) {
+  return std::hash<std::string_view>{}(text) ^ (size_t(size) * 0x9e3779b97f4a7c15ull);
 }
 
 const TextDrawer::Entry* TextDrawer::Find(std::string_view utf8, int size) {
   size = std::clamp(size, kMinSize, kMaxSize);
-  if (auto it = index_.find(Key{utf8, size}); it != index_.end()) {
-    entries_.splice(entries_.begin(), entries_, it->second);  // now the most recent
+  for (size_t i = HomeOf(utf8, size);; i = (i + 1) & indexMask_) {
+    const int slot = index_[i];
+    if (slot < 0) break;
+    Entry& e = entries_[slot];
+    if (e.size != size || e.text != utf8) continue;
+    Unlink(slot);
+    Link(slot);  // now the most recent
     ++stats_.reused;
-    return &*it->second;
+    return &e;
   }
-  if (entries_.size() >= capacity_) {
-    Entry& old = entries_.back();
-    index_.erase(Key{old.text, old.size});
-    if (old.texture) SDL_DestroyTexture(SdlTexture(old.texture));
-    entries_.pop_back();
+  const int slot = TakeSlot();
+  Rasterise(utf8, size, entries_[slot]);
+  Link(slot);
+  Index(slot);
+  return &entries_[slot];
+}
+
+// A free slot, or the least recently used one with its text forgotten.
+int TextDrawer::TakeSlot() {
+  if (!free_.empty()) {
+    const int slot = free_.back();
+    free_.pop_back();
+    return slot;
   }
-  entries_.push_front(Rasterise(utf8, size));
-  index_.emplace(Key{entries_.front().text, size}, entries_.begin());
-  return &entries_.front();
+  const int slot = oldest_;
+  Entry& old = entries_[slot];
+  Unindex(slot);
+  Unlink(slot);
+  if (old.texture) SDL_DestroyTexture(SdlTexture(old.texture));
+  old.texture = nullptr;
+  return slot;
+}
+
+void TextDrawer::Link(int slot) {
+  Entry& e = entries_[slot];
+  e.older = newest_;
+  e.newer = -1;
+  if (newest_ >= 0) entries_[newest_].newer = slot;
+  newest_ = slot;
+  if (oldest_ < 0) oldest_ = slot;
+  ++used_;
+}
+
+void TextDrawer::Unlink(int slot) {
+  Entry& e = entries_[slot];
+  (e.newer >= 0 ? entries_[e.newer].older : newest_) = e.older;
+  (e.older >= 0 ? entries_[e.older].newer : oldest_) = e.newer;
+  e.newer = e.older = -1;
+  --used_;
+}
+
+void TextDrawer::Index(int slot) {
+  size_t i = HomeOf(entries_[slot].text, entries_[slot].size);
+  while (index_[i] >= 0) i = (i + 1) & indexMask_;
+  index_[i] = slot;
+}
+
+// Takes the slot out and moves later entries of its probe run back, so no run has a gap.
+void TextDrawer::Unindex(int slot) {
+  size_t hole = HomeOf(entries_[slot].text, entries_[slot].size);
+  while (index_[hole] != slot) hole = (hole + 1) & indexMask_;
+  index_[hole] = -1;
+  for (size_t i = (hole + 1) & indexMask_; index_[i] >= 0; i = (i + 1) & indexMask_) {
+    const Entry& e = entries_[index_[i]];
+    const size_t home = HomeOf(e.text, e.size);
+    // The entry may fill the hole when its home is not in (hole, i], cyclically.
+    const size_t fromHome = (i - home) & indexMask_, fromHole = (i - hole) & indexMask_;
+    if (fromHome >= fromHole) {
+      index_[hole] = index_[i];
+      index_[i] = -1;
+      hole = i;
+    }
+  }
 }
 
 Vector2 TextDrawer::Measure(std::string_view utf8, float size) {

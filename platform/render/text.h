@@ -1,14 +1,14 @@
 #pragma once
 // TextDrawer: UTF-8 text through the font library (Cyrillic and Latin alike with the default
 // DejaVu Sans Bold). Fonts are opened once per pixel size. Each (text, size) is rasterised once, in
-// white, into a texture kept in a small least-recently-used cache; the colour is a vertex tint, so
-// a label drawn every frame, in any colour, costs no rasterising after its first frame.
+// white, into a texture kept in a small least-recently-used cache of fixed storage; the colour is a
+// vertex tint, so a label drawn every frame, in any colour, costs no rasterising after its first
+// frame.
 
-#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/render/painter.h"
@@ -57,38 +57,43 @@ class TextDrawer {
             const Color& color, TextAnchor anchor = TextAnchor::BottomLeft);
 
   const Stats& stats() const { return stats_; }
-  size_t cachedTexts() const { return entries_.size(); }
+  size_t cachedTexts() const { return used_; }
   void Clear();
 
  private:
+  // A cached text, one of capacity_ slots made up front; a new text takes a free slot or the
+  // least recently used one, so a label whose text changes allocates nothing in the cache.
   struct Entry {
     std::string text;
     int size = 0;
     NativeTexture* texture = nullptr;  // null: nothing visible (empty or failed)
     int width = 0, height = 0;
+    int newer = -1, older = -1;  // neighbours in the recency list
   };
-  struct Key {
-    std::string_view text;
-    int size;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    size_t operator()(const Key& k) const {
-      return std::hash<std::string_view>{}(k.text) ^ (size_t(k.size) * 0x9e3779b97f4a7c15ull);
-    }
-  };
-  using EntryList = std::list<Entry>;
   class Fonts;  // the font opened at each pixel size
 
+  static size_t Hash(std::string_view text, int size);
   const Entry* Find(std::string_view utf8, int size);
-  Entry Rasterise(std::string_view utf8, int size);
+  void Rasterise(std::string_view utf8, int size, Entry& e);
+  int TakeSlot();
+  // The recency list: newest_ first.
+  void Link(int slot);
+  void Unlink(int slot);
+  // The index: open addressing with linear probing over slot numbers (-1 empty).
+  size_t HomeOf(std::string_view text, int size) const { return Hash(text, size) & indexMask_; }
+  void Index(int slot);
+  void Unindex(int slot);
 
   NativeRenderer* renderer_;
   std::string fontPath_;
   size_t capacity_;
   std::unique_ptr<Fonts> fonts_;
-  EntryList entries_;  // most recently used first
-  std::unordered_map<Key, EntryList::iterator, KeyHash> index_;
+  std::vector<Entry> entries_;
+  std::vector<int> free_;   // slots holding no text
+  std::vector<int> index_;  // a power of two, at least twice the capacity
+  size_t indexMask_ = 0;
+  size_t used_ = 0;
+  int newest_ = -1, oldest_ = -1;
   std::string scratch_;  // NUL-terminated copy for the font library
   Stats stats_;
 };

@@ -1,18 +1,70 @@
 #include "platform/services/http_client.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <type_traits>
 
 namespace ink {
 namespace {
 
-bool GlobalInit() {
-  static const bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return ok;
-}
+// libcurl, opened by the first request or address check and initialised then: a run that sends
+// nothing never loads it, nor the libraries it needs (TLS, name lookup, compression, ...), which
+// are a large part of the program's loading time at start.
+struct Curl {
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&curl_url) url = nullptr;
+  decltype(&curl_url_cleanup) url_cleanup = nullptr;
+  decltype(&curl_url_set) url_set = nullptr;
+  decltype(&curl_url_get) url_get = nullptr;
+  decltype(&curl_free) free = nullptr;
+  bool ok = false;
+
+  // The library, or null when it cannot be loaded or started.
+  static const Curl* Get() {
+    static const Curl curl = Open();
+    return curl.ok ? &curl : nullptr;
+  }
+
+ private:
+  static Curl Open() {
+    Curl c;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);  // kept open for the process
+    if (!lib) return c;
+    bool all = true;
+    auto find = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      all = all && fn;
+    };
+    find(c.easy_init, "curl_easy_init");
+    find(c.easy_cleanup, "curl_easy_cleanup");
+    find(c.easy_setopt, "curl_easy_setopt");
+    find(c.easy_perform, "curl_easy_perform");
+    find(c.easy_getinfo, "curl_easy_getinfo");
+    find(c.easy_strerror, "curl_easy_strerror");
+    find(c.slist_append, "curl_slist_append");
+    find(c.slist_free_all, "curl_slist_free_all");
+    find(c.url, "curl_url");
+    find(c.url_cleanup, "curl_url_cleanup");
+    find(c.url_set, "curl_url_set");
+    find(c.url_get, "curl_url_get");
+    find(c.free, "curl_free");
+    decltype(&curl_global_init) globalInit = nullptr;
+    find(globalInit, "curl_global_init");
+    c.ok = all && globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return c;
+  }
+};
 
 struct Transfer {
   HttpResponse* response;
@@ -68,61 +120,64 @@ std::string HttpResponse::Header(std::string_view name) const {
 }
 
 bool HttpClient::IsHttpAddress(const std::string& url) {
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
+  const Curl* lib = Curl::Get();
+  if (!lib) return false;
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(lib->url(), lib->url_cleanup);
+  if (!parsed || lib->url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK)
     return false;
   char* scheme = nullptr;
   char* host = nullptr;
-  bool ok = curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host &&
+  bool ok = lib->url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            lib->url_get(parsed.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK && host && *host &&
             (std::string_view(scheme) == "http" || std::string_view(scheme) == "https");
-  curl_free(scheme);
-  curl_free(host);
+  lib->free(scheme);
+  lib->free(host);
   return ok;
 }
 
 HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<bool>* cancel) {
   HttpResponse response;
-  if (!GlobalInit()) {
-    response.error = "the HTTP library could not start";
+  const Curl* lib = Curl::Get();
+  if (!lib) {
+    response.error = "the HTTP library (libcurl.so.4) could not be loaded or started";
     return response;
   }
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(lib->easy_init(), lib->easy_cleanup);
   if (!curl) {
     response.error = "the HTTP library could not start";
     return response;
   }
   Transfer transfer{&response, cancel};
   curl_slist* headers = nullptr;
-  for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+  for (const std::string& h : request.headers) headers = lib->slist_append(headers, h.c_str());
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers,
-                                                                         curl_slist_free_all);
+                                                                         lib->slist_free_all);
   CURL* c = curl.get();
   char errorText[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout * 1000));
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib->easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  lib->easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  lib->easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  lib->easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib->easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  lib->easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+  lib->easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout * 1000));
+  lib->easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
+  lib->easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+  lib->easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  lib->easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+  lib->easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+  lib->easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+  lib->easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+  lib->easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
   if (request.method == "GET") {
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    lib->easy_setopt(c, CURLOPT_HTTPGET, 1L);
   } else {
     if (request.method != "POST")
-      curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      lib->easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    lib->easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
+    lib->easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
-  CURLcode code = curl_easy_perform(c);
+  CURLcode code = lib->easy_perform(c);
   if (code != CURLE_OK) {
     response.status = 0;
     response.headers.clear();
@@ -130,11 +185,11 @@ HttpResponse HttpClient::Perform(const HttpRequest& request, const std::atomic<b
     response.error = transfer.tooLong                    ? "the answer is too long"
                      : code == CURLE_ABORTED_BY_CALLBACK ? "stopped"
                      : errorText[0]                      ? std::string(errorText)
-                                                         : std::string(curl_easy_strerror(code));
+                                                         : std::string(lib->easy_strerror(code));
     return response;
   }
   long status = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+  lib->easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
   response.status = static_cast<int>(status);
   return response;
 }

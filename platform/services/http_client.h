@@ -1,6 +1,6 @@
 #pragma once
-// HttpClient: HTTP requests over libcurl on a worker thread of the client's own, with each
-// result handed back on the thread that calls Poll (the main thread, once a frame).
+// HttpClient: HTTP requests over libcurl (loaded on first use) on a worker thread of the client's
+// own, with each result handed back on the thread that calls Poll (the main thread, once a frame).
 //
 //   HttpClient http;
 //   http.Send({.method = "POST", .url = url, .body = text}, [](const HttpResponse& r) { ... });

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,7 +122,8 @@ TEST_F(KillProgramTest, EverySavePointOutlivesAKillAndTheStoreStaysWhole) {
   std::map<std::string, int64_t> saved;   // key -> the value last traced as saved
   std::map<std::string, int> savePoints;  // what was saved -> how often it was checked
   int kills = 0;
-  int64_t wholeMs[2] = {0, 0};  // how long the last whole run of each kind took
+  int64_t wholeMs[2] = {0, 0};          // how long the last whole run of each kind took
+  std::set<std::string> keysOfKind[2];  // the keys each kind of run has saved
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
     const fs::path trace = dir_ / ("run" + std::to_string(run) + ".trace");
@@ -144,6 +146,7 @@ TEST_F(KillProgramTest, EverySavePointOutlivesAKillAndTheStoreStaysWhole) {
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const bool killed = WIFSIGNALED(status);
     if (WIFEXITED(status)) {
       ASSERT_EQ(WEXITSTATUS(status), 0);
       wholeMs[kind] = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -154,14 +157,22 @@ TEST_F(KillProgramTest, EverySavePointOutlivesAKillAndTheStoreStaysWhole) {
     for (const Json& record : SavedRecords(trace)) {
       const std::string key = record["key"].get<std::string>();
       if (key != kOpenedModesLevel) saved[key] = record["value"].get<int64_t>();
+      keysOfKind[kind].insert(key);
       ++savePoints[record["what"].get<std::string>()];
     }
     if (!fs::exists(store)) continue;  // killed before the store was made
     ASSERT_EQ(IntegrityCheck(store), "ok");
     ink::PrefsStore prefs;
     ASSERT_TRUE(prefs.Open(store)) << "the store did not open cleanly";
-    for (const auto& [key, value] : saved) {
+    for (auto& [key, value] : saved) {
       ASSERT_TRUE(prefs.HasKey(key)) << key;
+      // A save point is traced after its commit: a kill between the two leaves the store one
+      // save ahead of the trace, for a key this kind of run saves. That value is what the next
+      // runs build on.
+      if (killed && keysOfKind[kind].contains(key) && prefs.GetInt(key) != value) {
+        value = prefs.GetInt(key);
+        continue;
+      }
       EXPECT_EQ(prefs.GetInt(key), value) << key;
     }
   }

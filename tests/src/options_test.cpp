@@ -17,7 +17,7 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string* error =
 TEST(Options, ReadsEveryOption) {
   auto o = Parse({"--headless", "--frames", "30", "--until-game-over", "--after-game-over", "1.5",
                   "--fixed-dt=0.02", "--data-dir", "/tmp/d", "--now", "2026-12-23T10:00:00",
-                  "--scene", "Game", "--trace", "t.jsonl", "--set", "ads.key=abc"});
+                  "--scene", "Game", "--trace", "t.jsonl", "--set", "ads.key=abc", "--jobs", "3"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->frames, 30);
@@ -32,6 +32,7 @@ TEST(Options, ReadsEveryOption) {
   ASSERT_EQ(o->settings.size(), 1u);
   EXPECT_EQ(o->settings[0].first, "ads.key");
   EXPECT_EQ(o->settings[0].second, "abc");
+  EXPECT_EQ(o->jobs, 3);
 }
 
 TEST(Options, WrongOptionsGiveOneClearLine) {
@@ -54,6 +55,7 @@ TEST(Options, WrongOptionsGiveOneClearLine) {
       {{"--headless=yes"}, "option --headless takes no value"},
       {{"--until-game-over=1"}, "option --until-game-over takes no value"},
       {{"--after-game-over", "11"}, "option --after-game-over needs seconds, 0 to 10"},
+      {{"--jobs", "0"}, "option --jobs needs a whole number of child runs, 1 or more"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -51,6 +51,10 @@ TEST_F(ProgramTest, ARunIsReadFromItsFirstAcceptedGameOverAndItsStrokes) {
          "\n"
       << R"({"frame":51,"kind":7,"accepted":"yes"})"
          "\n"
+      << R"({"frame":52,"kind":"authoring_error","error":"first"})"
+         "\n"
+      << R"({"frame":53,"kind":"authoring_error","error":"second"})"
+         "\n"
       << "broken line\n";
   LevelRun run = ReadLevelRun(dir_ / "trace.jsonl");
   EXPECT_TRUE(run.ended);
@@ -59,6 +63,7 @@ TEST_F(ProgramTest, ARunIsReadFromItsFirstAcceptedGameOverAndItsStrokes) {
   EXPECT_EQ(run.frame, 40);
   EXPECT_DOUBLE_EQ(run.ink, 1.75);
   EXPECT_EQ(run.lossAfterWin, 1) << "the loss reported a frame after the win";
+  EXPECT_EQ(run.authoringError, "first");
   EXPECT_FALSE(ReadLevelRun(dir_ / "none.jsonl").ended);
   EXPECT_EQ(ReadLevelRun(dir_ / "none.jsonl").lossAfterWin, -1);
 }
@@ -137,16 +142,24 @@ TEST(VerifyLevelsTest, StrokesAreShiftedAFewPixelsAndTapsStay) {
 
 // The whole check on a copy of the shipped assets with two levels: one with its solution, one
 // without.
-TEST_F(ProgramTest, TheCheckFailsALevelWithoutASolutionAndPassesASolvedOne) {
+// An assets folder of the shipped scenes and resources but only the levels a test copies in.
+fs::path AssetsWithoutLevels(const fs::path& dir) {
   const fs::path shipped = INK_SOURCE_DIR "/assets";
-  const fs::path assets = dir_ / "assets";
-  fs::create_directories(assets / "resources/Levels/Puzzle");
+  const fs::path assets = dir / "assets";
+  fs::create_directories(assets / "resources/Levels");
   fs::create_symlink(shipped / "scenes", assets / "scenes");
   fs::create_symlink(shipped / "settings.json", assets / "settings.json");
   for (const auto& entry : fs::directory_iterator(shipped / "resources"))
     if (entry.path().filename() != "Levels")
       fs::create_symlink(entry.path(), assets / "resources" / entry.path().filename());
   fs::create_symlink(shipped / "resources/Levels/Pieces", assets / "resources/Levels/Pieces");
+  return assets;
+}
+
+TEST_F(ProgramTest, TheCheckFailsALevelWithoutASolutionAndPassesASolvedOne) {
+  const fs::path shipped = INK_SOURCE_DIR "/assets";
+  const fs::path assets = AssetsWithoutLevels(dir_);
+  fs::create_directories(assets / "resources/Levels/Puzzle");
   const fs::path puzzle = shipped / "resources/Levels/Puzzle";
   for (const char* file : {"Level1.json", "Level1.solution.jsonl", "Level2.json"})
     fs::copy_file(puzzle / file, assets / "resources/Levels/Puzzle" / file);
@@ -160,6 +173,38 @@ TEST_F(ProgramTest, TheCheckFailsALevelWithoutASolutionAndPassesASolvedOne) {
   EXPECT_NE(text.find("no solution: Levels/Puzzle/Level2.solution.jsonl is missing"),
             std::string::npos)
       << text;
+  EXPECT_NE(text.find("1 passed, 1 failed"), std::string::npos) << text;
+}
+
+TEST_F(ProgramTest, TheCheckFailsAPipeBoardWhoseWaterReachesAnEndAtLoad) {
+  const fs::path assets = AssetsWithoutLevels(dir_);
+  const fs::path from = INK_SOURCE_DIR "/assets/resources/Levels/Pipes";
+  const fs::path to = assets / "resources/Levels/Pipes";
+  fs::create_directories(to);
+  for (const char* file : {"Level1.json", "Level1.solution.jsonl"})
+    fs::copy_file(from / file, to / file);
+  // Level 2: the first board with its one turnable pipe already turned the right way.
+  Json board = Json::parse(ReadAll(from / "Level1.json"));
+  bool turned = false;
+  for (Json& node : board["children"])
+    if (node.value("name", "") == "Board")
+      for (Json& pipe : node["children"])
+        if (pipe.value("name", "") == "P0_1") {
+          pipe["overrides"][":QW_Pipe.direction"] = 0;
+          pipe["overrides"]["Model:rotation"] = {0, 0, 0};
+          turned = true;
+        }
+  ASSERT_TRUE(turned) << "the first board's middle pipe is P0_1";
+  std::ofstream(to / "Level2.json") << board.dump(1);
+  fs::copy_file(from / "Level1.solution.jsonl", to / "Level2.solution.jsonl");
+
+  const fs::path out = dir_ / "out.txt";
+  const int status = RunProgramTo({"--verify-levels", "--assets", assets.string()}, out);
+  const std::string text = ReadAll(out);
+  EXPECT_EQ(status, 1) << text;
+  EXPECT_NE(text.find("Levels/Pipes/Level1  passed  Win_Love"), std::string::npos) << text;
+  EXPECT_NE(text.find("Levels/Pipes/Level2  FAILED"), std::string::npos) << text;
+  EXPECT_NE(text.find("the board is decided at load"), std::string::npos) << text;
   EXPECT_NE(text.find("1 passed, 1 failed"), std::string::npos) << text;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The pictures the game needs as textures: level backgrounds, the settings toggles, chalk and
-// the laser beam.
+// The pictures the game needs as textures: level backgrounds, the settings toggles, chalk, the
+// laser beam and the conveyor belt.
 
 #include <cstdint>
 
@@ -30,5 +30,8 @@ void DrawLaserBeam(Canvas& canvas);
 
 // A pill-shaped switch: green with the knob right when on, grey with the knob left when off.
 void DrawToggle(Canvas& canvas, bool on);
+
+// A conveyor belt that repeats left to right, its chevrons pointing right; 64 x 32.
+void DrawBelt(Canvas& canvas);
 
 }  // namespace artgen

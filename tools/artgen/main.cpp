@@ -75,6 +75,12 @@ bool WriteBeam(const fs::path& dir) {
   return Save(canvas, dir / "Pieces" / "LaserBeam.png");
 }
 
+bool WriteBelt(const fs::path& dir) {
+  artgen::Canvas canvas(64, 32);
+  artgen::DrawBelt(canvas);
+  return Save(canvas, dir / "Pieces" / "Belt.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +91,7 @@ int main(int argc, char** argv) {
   const fs::path dir =
       argc == 2 ? fs::path(argv[1]) : fs::path(INK_SOURCE_DIR) / "assets/resources/Textures";
   // The chalk lives beside the stroke templates, in Drawing/ next to Textures/.
-  const bool ok = WriteBackgrounds(dir) && WriteToggles(dir) && WriteBeam(dir) &&
+  const bool ok = WriteBackgrounds(dir) && WriteToggles(dir) && WriteBeam(dir) && WriteBelt(dir) &&
                   WriteChalk(dir.parent_path() / "Drawing");
   return ok ? 0 : 1;
 }

@@ -432,6 +432,48 @@ Buffer Pin() {
   return b;
 }
 
+// A rope cut through: the snip of the blade, then the loose end's low twang falling away.
+Buffer RopeCut() {
+  Buffer b = Silence(0.42);
+  AddNoise(b, 0,
+           NoiseBurst{.length = 0.05,
+                      .gain = 0.45,
+                      .attack = 0.001,
+                      .decay = 45,
+                      .release = 0.015,
+                      .cutoff = 6000,
+                      .highPass = true,
+                      .seed = 77});
+  AddTone(b, 0.012,
+          Tone{.hz = 2600,
+               .hzEnd = 1900,
+               .length = 0.05,
+               .gain = 0.18,
+               .attack = 0.001,
+               .decay = 40,
+               .release = 0.015});
+  AddTone(b, 0.03,
+          Tone{.hz = 190,
+               .hzEnd = 120,
+               .length = 0.38,
+               .gain = 0.35,
+               .attack = 0.004,
+               .decay = 7,
+               .release = 0.08,
+               .vibratoHz = 14,
+               .vibratoDepth = 0.02,
+               .partials = {{1, 1}, {2, 0.45, 1.4}, {3, 0.2, 2}}});
+  AddNoise(b, 0.03,
+           NoiseBurst{.length = 0.22,
+                      .gain = 0.12,
+                      .decay = 12,
+                      .release = 0.05,
+                      .cutoff = 1800,
+                      .cutoffEnd = 500,
+                      .seed = 78});
+  return b;
+}
+
 Buffer Lift() {
   Buffer b = Silence(0.6);
   AddTone(b, 0,
@@ -932,6 +974,7 @@ int main(int argc, char** argv) {
       {"gameover_lose", GameoverLose, false},
       {"pin", Pin, false},
       {"lift", Lift, false},
+      {"ropeCut", RopeCut, false},
       {"teleport", Teleport, false},
       {"laserBeam", LaserBeam, false},
       {"mirror", Mirror, false},

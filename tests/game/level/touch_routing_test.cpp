@@ -197,6 +197,33 @@ INSTANTIATE_TEST_SUITE_P(
                   60}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A finger that crosses B between two frames, from the gap left of it to the gap right of it:
+// only a handler that takes swipes is touched, at the edge where the path entered it, and the
+// frame after it is left again.
+TEST_F(TouchRoutingTest, ASwipeAcrossAHandlerTouchesItOnlyWhenItTakesSwipes) {
+  const ink::Vector3 left{-0.8f, 2.2f, 0}, right{0.8f, 2.2f, 0};
+  for (bool takesSwipes : {false, true}) {
+    SCOPED_TRACE(takesSwipes);
+    Handler("B").isSwipeTarget = takesSwipes;
+    EXPECT_EQ(PressAndRoute(left), Events{});
+    Pointer(ink::PointerAction::Move, right);
+    if (takesSwipes) {
+      EXPECT_EQ(Frame(), (Events{"B.touch", At("B.touch2", {-0.5f, 2.2f, 0})}));
+      EXPECT_EQ(Frame(), Events{"B.untouch"});
+    } else {
+      EXPECT_EQ(Frame(), Events{});
+    }
+    Pointer(ink::PointerAction::Up, right);
+    Frame();
+    Frame();
+    // A new press starts a new path: the jump from where the finger lifted crosses nothing.
+    EXPECT_EQ(PressAndRoute(left), Events{});
+    Pointer(ink::PointerAction::Up, left);
+    Frame();
+    EXPECT_EQ(Frame(), Events{});
+  }
+}
+
 TEST_F(TouchRoutingTest, ASecondFingerUntouchesUntilAFreshPress) {
   PressAndRoute(kOnA);
   Pointer(ink::PointerAction::Down, kEmpty, 1);

@@ -79,9 +79,9 @@ TEST_F(GameSceneTest, LoadsCleanAndShowsTheStartMenu) {
   EXPECT_TRUE(Active("UI Root/Start And Game Window"));
   EXPECT_FALSE(Active("UI Root/Game Window"));
   // Each mode's button counts the mode's levels as the scene gives them.
-  ASSERT_EQ(mc->modes->modes.size(), 2u);
-  const char* groups[] = {"Puzzle Mode", "Draw Mode"};
-  for (size_t i = 0; i < 2; ++i) {
+  ASSERT_EQ(mc->modes->modes.size(), 3u);
+  const char* groups[] = {"Puzzle Mode", "Draw Mode", "Pipes Mode"};
+  for (size_t i = 0; i < 3; ++i) {
     const std::string group = groups[i];
     const std::string total = "0/" + std::to_string(mc->modes->modes[i]->countLevels);
     const std::string start = "UI Root/Start Window/" + group + "/Start";
@@ -96,8 +96,9 @@ TEST_F(GameSceneTest, ModeButtonsStartTheirModeAndBackReturnsToTheMenu) {
     int modeIndex;
     const char* levelPath;
   };
-  for (const Case& c : {Case{"Puzzle Mode", 0, "Levels/Puzzle/Level1"},
-                        Case{"Draw Mode", 1, "Levels/Draw/Level1"}}) {
+  for (const Case& c :
+       {Case{"Puzzle Mode", 0, "Levels/Puzzle/Level1"}, Case{"Draw Mode", 1, "Levels/Draw/Level1"},
+        Case{"Pipes Mode", 2, "Levels/Pipes/Level1"}}) {
     SCOPED_TRACE(c.group);
     TapWidget(std::string("UI Root/Start Window/") + c.group + "/Start");
     ASSERT_EQ(mc->state, State::Game);
@@ -226,7 +227,7 @@ class LevelViewTest : public GameSceneTest, public ::testing::WithParamInterface
 TEST_P(LevelViewTest, EveryLevelLoadsAndItsPiecesStayInView) {
   QW_Modes* modes = mc->modes.get();
   ASSERT_NE(modes, nullptr);
-  ASSERT_EQ(modes->modes.size(), 2u);
+  ASSERT_EQ(modes->modes.size(), 3u);
   for (const ink::Ref<QW_Mode>& mode : modes->modes) {
     ASSERT_TRUE(mode);
     for (int n = 1; n <= mode->countLevels; ++n) {

@@ -268,6 +268,32 @@ TEST_F(PrefsStoreFileTest, EveryTypeRoundTripsThroughTheFile) {
   for (const Sample& sample : Samples()) ExpectHolds(reader, sample);
 }
 
+// A store that does not wait for the disk still writes everything it saves, before and after
+// the switch, and through a file written again from memory.
+TEST_F(PrefsStoreFileTest, AnUnsyncedStoreStillSavesToTheFile) {
+  {
+    PrefsStore store;
+    store.SetSynced(false);
+    ASSERT_TRUE(store.Open(file_));
+    store.SetInt("coins", 5);
+    EXPECT_TRUE(store.Save());
+    fs::remove(file_);
+    store.SetInt("level", 2);
+    EXPECT_TRUE(store.Save());  // written again from memory, still unsynced
+    store.SetSynced(true);
+    store.SetString("name", "paw");
+    EXPECT_TRUE(store.Save());
+    store.SetSynced(false);
+    store.SetFloat("volume", 0.5f);
+  }  // closing saves the rest
+  PrefsStore reader;
+  ASSERT_TRUE(reader.Open(file_));
+  EXPECT_EQ(reader.GetInt("coins"), 5);
+  EXPECT_EQ(reader.GetInt("level"), 2);
+  EXPECT_EQ(reader.GetString("name"), "paw");
+  EXPECT_FLOAT_EQ(reader.GetFloat("volume"), 0.5f);
+}
+
 TEST_F(PrefsStoreFileTest, TheDestructorSavesAndOpenSavesThePreviousFile) {
   {
     PrefsStore store;

@@ -117,6 +117,23 @@ TEST_F(TextTest, TheCacheForgetsTheLeastRecentlyUsedText) {
   EXPECT_EQ(text.stats().rasterised, 5);
 }
 
+// Many texts through a small cache: each is found again while it is among the most recent, and
+// rasterised again once it has gone (the index keeps finding texts as others leave it).
+TEST_F(TextTest, ACacheOfChangingTextsKeepsTheMostRecentOnes) {
+  constexpr int kCapacity = 5;
+  TextDrawer text(display->nativeRenderer(), std::string(TextDrawer::kDefaultFont), kCapacity);
+  for (int i = 0; i < 200; ++i) {
+    text.Measure(std::to_string(i * 7919 % 97), 20);  // a text gone from the cache 97 texts ago
+    const int expected = i + 1;
+    EXPECT_EQ(text.stats().rasterised, expected) << i;
+    // The last few are still cached, in any order of asking.
+    for (int back = std::min(i, kCapacity - 1); back >= 0; --back)
+      text.Measure(std::to_string((i - back) * 7919 % 97), 20);
+    EXPECT_EQ(text.stats().rasterised, expected) << i;
+  }
+  EXPECT_EQ(text.cachedTexts(), size_t(kCapacity));
+}
+
 TEST_F(TextTest, AMissingFontIsReportedOnceAndTextIsInvisible) {
   LogCapture log;
   TextDrawer text(display->nativeRenderer(), "/nonexistent/Font.ttf");
