@@ -52,11 +52,11 @@ class AdCoveredRewardsProgramTest : public ProgramTest {
 
 TEST_F(AdCoveredRewardsProgramTest, TheFirstContinuesCoinsAndNextLevelWaitForItsInterstitial) {
   const std::string script = ReadAll("assets/resources/Levels/Draw/Level1.solution.jsonl") +
-                             R"({"t":13.5,"tap":{"widget":"UI Root/Win Window/Card/Continue"}})"
+                             R"({"t":15.5,"tap":{"widget":"UI Root/Win Window/Card/Continue"}})"
                              "\n"
-                             R"({"t":17.5,"tap":{"widget":"Ad Overlay/Card/Close"}})"
+                             R"({"t":19.5,"tap":{"widget":"Ad Overlay/Card/Close"}})"
                              "\n";
-  const Frames f = Play("Levels/Draw/Level1", script, 600);
+  const Frames f = Play("Levels/Draw/Level1", script, 720);
   ASSERT_GT(f.displayed, 0) << "no interstitial at the first continue";
   ASSERT_GT(f.hidden, f.displayed);
   EXPECT_GE(f.nextLevel, f.hidden);

@@ -22,7 +22,7 @@ using Json = nlohmann::json;
 class HintHandProgramTest : public ProgramTest {
  protected:
   // Plays `level` headless for `frames` frames on the test's store, with its solution when
-  // `solved`; the hand's trace records as "onboarding 19", "player acted", ...
+  // `solved`; the hand's trace records as "onboarding 24", "player acted", ...
   std::vector<std::string> Play(const std::string& level, int frames, bool solved,
                                 const std::string& run) {
     const fs::path trace = dir_ / (run + ".trace");
@@ -61,8 +61,8 @@ class HintHandProgramTest : public ProgramTest {
 TEST_F(HintHandProgramTest, FirstLevelsShowTheSolutionsFirstMoveUntilWonOnce) {
   using Steps = std::vector<std::string>;
   // Draw level 1's solution begins with a stroke of 19 points; the hand goes at its press.
-  EXPECT_EQ(Play("Levels/Draw/Level1", 30, false, "idle"), Steps{"onboarding 19"});
-  EXPECT_EQ(Play("Levels/Draw/Level1", 420, true, "won"), (Steps{"onboarding 19", "player acted"}));
+  EXPECT_EQ(Play("Levels/Draw/Level1", 30, false, "idle"), Steps{"onboarding 24"});
+  EXPECT_EQ(Play("Levels/Draw/Level1", 420, true, "won"), (Steps{"onboarding 24", "player acted"}));
   // Won once: never again in that mode; the other mode still teaches its first tap.
   EXPECT_EQ(Play("Levels/Draw/Level1", 30, false, "again"), Steps{});
   EXPECT_EQ(Play("Levels/Puzzle/Level1", 30, false, "puzzle"), Steps{"onboarding 1"});

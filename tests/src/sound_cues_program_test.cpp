@@ -26,11 +26,11 @@ TEST_F(SoundCuesProgramTest, DrawLevelOneWonAndContinuedSoundsEachStep) {
   {
     std::ofstream out(input);
     out << ReadAll("assets/resources/Levels/Draw/Level1.solution.jsonl");
-    out << "{\"t\":13.5,\"tap\":{\"widget\":\"UI Root/Win Window/Card/Continue\"}}\n";
-    out << "{\"t\":17.5,\"tap\":{\"widget\":\"Ad Overlay/Card/Close\"}}\n";
+    out << "{\"t\":15.5,\"tap\":{\"widget\":\"UI Root/Win Window/Card/Continue\"}}\n";
+    out << "{\"t\":19.5,\"tap\":{\"widget\":\"Ad Overlay/Card/Close\"}}\n";
   }
   const fs::path trace = dir_ / "trace.jsonl";
-  ASSERT_EQ(RunProgram({"--headless", "--frames", "600", "--data-dir", (dir_ / "data").string(),
+  ASSERT_EQ(RunProgram({"--headless", "--frames", "660", "--data-dir", (dir_ / "data").string(),
                         "--level", "Levels/Draw/Level1", "--input", input.string(), "--trace",
                         trace.string()}),
             0);
@@ -42,8 +42,10 @@ TEST_F(SoundCuesProgramTest, DrawLevelOneWonAndContinuedSoundsEachStep) {
       continued = true;
   }
   ASSERT_TRUE(continued) << "the win window's continue did not build level 2";
-  EXPECT_EQ(played["levelStart"], 2);     // level 1, then level 2
-  EXPECT_EQ(played["countdownTick"], 5);  // 4, 3, 2, 1, 0 before the level comes to life
+  EXPECT_EQ(played["levelStart"], 2);  // level 1, then level 2
+  // 4, 3, 2, 1, 0 before the level comes to life, then two of the level clock's last seconds
+  // while the hero walks down its bridge
+  EXPECT_EQ(played["countdownTick"], 7);
   EXPECT_EQ(played["strokeDone"], 1);
   EXPECT_EQ(played["physicsStart"], 1);
   EXPECT_EQ(played["gameover_win"], 1);

@@ -83,8 +83,8 @@ TEST_F(DrawLevelSceneTest, ALineThatGrazesALedgeKeepsEveryPointAndCarriesTheHero
     ink::Vector2 from, to;
   };
   const Case cases[] = {
-      {"a hair above the corners", {-0.7f, -2.0f}, {1.2f, -2.28f}},
-      {"20 px higher", {-0.7f, -1.82f}, {1.2f, -2.1f}},
+      {"a hair above the corners", {-0.7f, 1.25f}, {0.9f, 0.64f}},
+      {"20 px higher", {-0.7f, 1.43f}, {0.9f, 0.82f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
