@@ -93,8 +93,8 @@ void DailyRewardItem::ClaimReward() {
 
 // ---- a day's widget ------------------------------------------------------------------------
 
-void DailyRewardItemMono::InitItem(int day, const SpriteList& icons, bool isClaimed,
-                                   bool isActive, const std::string& rewardValue) {
+void DailyRewardItemMono::InitItem(int day, const SpriteList& icons, bool isClaimed, bool isActive,
+                                   const std::string& rewardValue) {
   if (ink::Label* value = rewardValueLabel.get()) {
     if (rewardValue == "-1") {
       value->gameObject().SetActive(false);
@@ -371,9 +371,8 @@ void DailyRewardsController::GenerateItems(int days) {
 }
 
 void DailyRewardsController::InitItemAt(int i) {
-  DailyRewardItemMono* mono = i < static_cast<int>(rewardItemsMono.size())
-                                  ? rewardItemsMono[i].get()
-                                  : nullptr;
+  DailyRewardItemMono* mono =
+      i < static_cast<int>(rewardItemsMono.size()) ? rewardItemsMono[i].get() : nullptr;
   if (!mono || i >= static_cast<int>(dailyRewards.size())) return;
   const DailyRewardItem& item = dailyRewards[i];
   mono->InitItem(i + 1, item.rewardIcon, item.rewardClaimed, item.rewardActive, item.rewardValue);
@@ -484,7 +483,8 @@ void DailyRewardsController::ResetDailyRewards() {
   for (int i = 0; i < period(); ++i) prefs.DeleteKey(DayClaimedKey(i));
   currentRewardDay = 0;
   CheckLastTime();
-  UpdateDailyRewards();
+  // A reset while the calendar is first read has no days to refresh yet.
+  if (!dailyRewards.empty()) UpdateDailyRewards();
   UpdateDailyRewardItemsUI();
   SetClaimButton(true);
 }

@@ -30,8 +30,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 #include "platform/core/routine.h"
-#include "platform/data/codecs.h"
 #include "platform/data/assets.h"
+#include "platform/data/codecs.h"
 #include "platform/data/resources.h"
 #include "platform/ui/widget.h"
 
@@ -73,7 +73,7 @@ struct DailyRewardItem {
   bool rewardClaimed = false;
   bool rewardActive = false;
   DailyRewardType rewardType = DailyRewardType::Money;
-  SpriteList rewardIcon;        // [0] the look while active, [1] the look otherwise
+  SpriteList rewardIcon;          // [0] the look while active, [1] the look otherwise
   std::string rewardValue = "0";  // decimal amount; "-1" shows no amount
 
   // Marks the day claimed and pays it by kind.

@@ -72,8 +72,7 @@ void DrawTab(Canvas& canvas, bool on) {
   canvas.Fill(pill, face);
   canvas.Fill(RoundedBox(cx, cy - halfH * 0.45f, halfW - halfH * 0.5f, halfH * 0.3f, halfH * 0.3f),
               Hex("#FFFFFF38"), 3);
-  canvas.Stroke(RoundedBox(cx, cy, halfW - 2, halfH - 2, halfH - 2), 4,
-                on ? kInk : Hex("#B7ACCF"));
+  canvas.Stroke(RoundedBox(cx, cy, halfW - 2, halfH - 2, halfH - 2), 4, on ? kInk : Hex("#B7ACCF"));
 }
 
 }  // namespace artgen
