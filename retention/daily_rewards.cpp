@@ -154,13 +154,13 @@ void ClaimButton::Tint(const ink::Color& tint) {
 void ClaimButton::DisableButton() {
   isEnabled = false;
   Tint({0.5f, 0.5f, 0.5f, 1});
-  if (ink::Button* area = buttonCollider.get()) area->SetIsEnabled(false);
+  if (ink::Button* area = buttonCollider.get()) area->SetEnabled(false);
 }
 
 void ClaimButton::EnableButton() {
   isEnabled = true;
   Tint({1, 1, 1, 1});
-  if (ink::Button* area = buttonCollider.get()) area->SetIsEnabled(true);
+  if (ink::Button* area = buttonCollider.get()) area->SetEnabled(true);
 }
 
 // ---- the controller: life ------------------------------------------------------------------

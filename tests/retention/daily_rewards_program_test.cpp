@@ -97,7 +97,9 @@ TEST_F(DailyRewardsProgramTest, OneClaimALocalDayInOrderAndAMissedDayStartsAgain
     SCOPED_TRACE(std::string(row.now) + ": " + row.why);
     Paid paid = Claim(row.now, row.now);
     EXPECT_EQ(paid.events, row.events);
-    if (!row.events.empty()) EXPECT_EQ(paid.coins, row.coins);
+    if (!row.events.empty()) {
+      EXPECT_EQ(paid.coins, row.coins);
+    }
   }
   ink::PrefsStore& store = Store();
   EXPECT_EQ(store.GetInt("shopcurrency", -1), 600);

@@ -9,6 +9,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/log.h"
 #include "platform/data/prefs_store.h"
+#include "platform/ui/label.h"
 #include "platform/ui/scroll_view.h"
 #include "platform/ui/ui_sprite.h"
 #include "retention/daily_rewards.h"
@@ -35,6 +36,10 @@ class DailyRewardsTest : public test::ShellTest {
     c.rewardsPeriod = period;
     c.generateDailyRewards = true;
     c.bonusGeneratedRewardType = bonus;
+    for (int i = 0; i < c.period(); ++i)
+      c.rewardItemsMono.emplace_back(
+          &engine->CreateObject("Day" + std::to_string(i + 1), &c.gameObject())
+               .AddComponent<DailyRewardItemMono>());
     return c;
   }
   static std::vector<std::string> Amounts(const DailyRewardsController& c) {
@@ -139,8 +144,7 @@ TEST_F(DailyRewardsTest, AnEmptyCalendarAndAMissingWidgetAreNamed) {
   log.Clear();
   engine->DestroyImmediate(empty.gameObject());
   DailyRewardsController& week = Make(DailyRewardsPeriod::Week, DailyRewardType::Money);
-  week.rewardItemsMono.emplace_back(
-      &engine->CreateObject("Day1").AddComponent<DailyRewardItemMono>());
+  week.rewardItemsMono.resize(1);
   Frame();
   EXPECT_EQ(Errors(),
             std::vector<std::string>{"rewardItemsMono items count != dailyRewards items count!!"});
