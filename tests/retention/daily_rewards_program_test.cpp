@@ -21,7 +21,7 @@ using inkpaw::test::ProgramTest;
 using inkpaw::test::ReadTrace;
 using inkpaw::test::RunProgram;
 
-constexpr const char* kPanel = "UI Root/Bonus Panel/Card/";
+const std::string kPanel = "UI Root/Bonus Panel/Card/";
 constexpr const char* kClaim = "Pages/Content/Daily/Claim";
 
 class DailyRewardsProgramTest : public ProgramTest {
@@ -33,14 +33,17 @@ class DailyRewardsProgramTest : public ProgramTest {
 
   struct Tap {
     double t;
-    std::string widget;  // under the panel's card
+    std::string widget;  // under the panel's card, or a whole path from "UI Root/"
   };
   // A run of 3 s at `now` with taps on the panel's widgets.
   Paid Run(const std::string& now, const std::vector<Tap>& taps, const std::string& run) {
     const fs::path input = dir_ / (run + ".jsonl");
     std::ofstream out(input);
-    for (const Tap& tap : taps)
-      out << "{\"t\":" << tap.t << ",\"tap\":{\"widget\":\"" << kPanel << tap.widget << "\"}}\n";
+    for (const Tap& tap : taps) {
+      const std::string path =
+          tap.widget.starts_with("UI Root/") ? tap.widget : kPanel + tap.widget;
+      out << "{\"t\":" << tap.t << ",\"tap\":{\"widget\":\"" << path << "\"}}\n";
+    }
     out.close();
     const fs::path trace = dir_ / (run + ".trace");
     EXPECT_EQ(RunProgram({"--headless", "--frames", "90", "--scene", "Game", "--data-dir",
@@ -142,6 +145,15 @@ TEST_F(DailyRewardsProgramTest, TheNextDayOpensAtMidnightWhileTheGameRuns) {
   // closes (two seconds after it).
   Paid paid = Run("2026-12-23T23:59:58", {{1.0, kClaim}, {2.5, kClaim}}, "midnight");
   EXPECT_EQ(paid.events, (std::vector<std::string>{"Take_Day0", "Take_Day1"}));
+}
+
+// The player closes the panel that opened by itself and opens it again from the start menu.
+TEST_F(DailyRewardsProgramTest, TheStartMenusBonusButtonOpensThePanelAgain) {
+  EXPECT_EQ(
+      Run("2026-12-23T10:00:00",
+          {{0.4, "Close"}, {0.8, "UI Root/Start Window/Bonus Button"}, {1.3, kClaim}}, "reopened")
+          .events,
+      std::vector<std::string>{"Take_Day0"});
 }
 
 // The panel's tab is kept across runs: a run that ends on the roulette opens there again, so the
