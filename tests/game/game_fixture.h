@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -170,6 +171,8 @@ class GameTest : public ::testing::Test {
   void Frame(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine->Step(kStep);
   }
+  // Seconds of frames at the fixed step.
+  void Seconds(double seconds) { Frame(static_cast<int>(std::lround(seconds / kStep))); }
 
   // ---- pointer and keys (applied at the next frame) -----------------------------------------
   void Down(ink::Vector2 at, int finger = 0) {
