@@ -42,14 +42,9 @@ class PipesTest : public PieceTest {
   // A pipe of `kind` (Straight, Corner, Tee, Cross, Cap) at cell (x, y) at `direction`,
   // joined to the pipes already placed beside it.
   QW_Pipe& Pipe(const char* kind, int x, int y, int direction = 0) {
-    ink::DataErrors errors;
-    ink::InstantiateOptions options;
-    options.errors = &errors;
-    options.position = ink::Vector3(x, y, 0);
-    ink::GameObject* o =
-        ink::Instantiate(*engine, std::string("Pieces/Pipes/") + kind, levelRoot, options);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    QW_Pipe& pipe = *o->GetComponent<QW_Pipe>();
+    QW_Pipe& pipe =
+        *Piece(std::string("Pieces/Pipes/") + kind, {static_cast<float>(x), static_cast<float>(y)})
+             .GetComponent<QW_Pipe>();
     pipe.direction = direction;
     pipe.level = board;
     pipe.neighbors.assign(4, {});
@@ -84,19 +79,14 @@ class PipesTest : public PieceTest {
   }
   // The characters, the substitute hero at its button and the hidden hero.
   void Cast() {
-    board->dog = Character("Characters/Dog", {-1.5f, -3}).GetComponent<QW_Dog>();
-    board->girlCat = Character("Characters/GirlCat", {1.5f, -3}).GetComponent<QW_GirlCat>();
-    ink::GameObject& hero = Character("Characters/Player", {0, -3});
+    board->dog = Piece("Characters/Dog", {-1.5f, -3}).GetComponent<QW_Dog>();
+    board->girlCat = Piece("Characters/GirlCat", {1.5f, -3}).GetComponent<QW_GirlCat>();
+    ink::GameObject& hero = Piece("Characters/Player", {0, -3});
     board->player = hero.GetComponent<QW_Player>();
     board->fakePlayer =
-        Character("Pieces/Pipes/HeroAtButton", {0, -3}).GetComponent<QW_PlayerInPipeLevel>();
+        Piece("Pieces/Pipes/HeroAtButton", {0, -3}).GetComponent<QW_PlayerInPipeLevel>();
     board->buttonRotatePipe =
-        Character("Pieces/Pipes/Button", {-0.5f, -3}).GetComponent<QW_ButtonRotatePipe>();
-  }
-  ink::GameObject& Character(const char* path, ink::Vector2 at) {
-    ink::InstantiateOptions options;
-    options.position = ink::Vector3(at, 0);
-    return *ink::Instantiate(*engine, path, levelRoot, options);
+        Piece("Pieces/Pipes/Button", {-0.5f, -3}).GetComponent<QW_ButtonRotatePipe>();
   }
   // A sound controller whose trube and fireGun sources can be watched.
   QW_SoundController& Sounds() {
