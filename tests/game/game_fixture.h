@@ -154,12 +154,12 @@ class GameTest : public ::testing::Test {
     return label ? label->text : "<no label at " + std::string(path) + ">";
   }
 
-  // A template's tree as a scene root; fails the test on a data error.
-  ink::GameObject& Spawn(std::string_view templatePath) {
+  // A template's tree as a scene root, or under `parent`; fails the test on a data error.
+  ink::GameObject& Spawn(std::string_view templatePath, ink::GameObject* parent = nullptr) {
     ink::DataErrors errors;
     ink::InstantiateOptions options;
     options.errors = &errors;
-    ink::GameObject* root = ink::Instantiate(*engine, templatePath, nullptr, options);
+    ink::GameObject* root = ink::Instantiate(*engine, templatePath, parent, options);
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
     if (!root) {
       ADD_FAILURE() << "no template " << templatePath;
