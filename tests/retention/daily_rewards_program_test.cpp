@@ -129,11 +129,11 @@ TEST_F(DailyRewardsProgramTest, TheBonusDayPaysCoinsAndTheWeekStartsAgainAfterIt
   }
   Paid bonus = Claim("2026-12-30T08:00:00", "bonus");
   EXPECT_EQ(bonus.events, std::vector<std::string>{"Take_Day6"});
-  EXPECT_EQ(bonus.coins, 1100);
+  EXPECT_EQ(bonus.coins, 2500);
 
   Paid again = Claim("2026-12-31T08:00:00", "again");
   EXPECT_EQ(again.events, std::vector<std::string>{"Take_Day0"});
-  EXPECT_EQ(again.coins, 1200);
+  EXPECT_EQ(again.coins, 2600);
   ink::PrefsStore& store = Store();
   EXPECT_FALSE(store.HasKey("DailyRewardDay_6"));
   EXPECT_EQ(store.GetInt("DailyRewardDay_0", 0), 1);
