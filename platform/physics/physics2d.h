@@ -137,7 +137,10 @@ class Physics2D : public EngineSystem {
   // The map from c's local space (offset included) into its body's frame; remembers the scale
   // and the chain of transforms it was made from.
   ShapeFrame FrameFor(Collider2D& c) const;
-  bool PlacementChanged(const Collider2D& c) const;
+  // Whether c's shapes must be built again for its placement under its body.
+  bool PlacementChanged(Collider2D& c) const;
+  // The same by the placement itself, for when the stamps have moved.
+  bool PlacementCompared(const Collider2D& c, const GameObject& top) const;
   int LayerOf(Collider2D& c) const;
   void DestroyFixtures(Collider2D& c);
   void Regenerate(CompositeCollider2D& composite);
@@ -149,6 +152,8 @@ class Physics2D : public EngineSystem {
   void SyncBody(Rigidbody2D& rb);
   void ApplySettings(Rigidbody2D& rb, bool all);
   void SyncCollider(Collider2D& c);
+  // A lone collider's static body follows its transform.
+  void SyncHost(Collider2D& c);
   void UpdateMaterial(Collider2D& c);
   void PlaceBody(Rigidbody2D& rb, const Vector3& position, const Quaternion& rotation);
   void Remember(Rigidbody2D& rb);
