@@ -221,7 +221,14 @@ void Physics2D::Physics() {
   Deliver();
 }
 
+bool Physics2D::NeedsStepWork(const Rigidbody2D& rb) {
+  return rb.moving_ || rb.turning_ ||
+         HasFlag(rb.applied_.constraints, RigidbodyConstraints2D::FreezePositionX) ||
+         HasFlag(rb.applied_.constraints, RigidbodyConstraints2D::FreezePositionY);
+}
+
 void Physics2D::BeforeStep(bool firstOfFrame) {
+  if (!stepWork_) return;
   const float dt = engine_.time().fixedDeltaTime();
   for (Rigidbody2D* rb : bodies_) {
     if (!rb) continue;
@@ -248,6 +255,7 @@ void Physics2D::BeforeStep(bool firstOfFrame) {
 
 void Physics2D::AfterStep(bool firstOfFrame) {
   contacts_->AfterStep();
+  if (!stepWork_) return;
   for (Rigidbody2D* rb : bodies_) {
     if (!rb) continue;
     const bool freezeX = HasFlag(rb->applied_.constraints, RigidbodyConstraints2D::FreezePositionX);
@@ -284,10 +292,15 @@ void Physics2D::WriteBack() {
         angle == rb->lastBodyAngle_)
       continue;
     Transform& t = rb->transform();
-    Vector3 position = t.position();
-    position.x = p.x;
-    position.y = p.y;
-    t.SetPositionAndRotation(position, ZRotation(angle));
+    if (t.parent()) {
+      Vector3 position = t.position();
+      position.x = p.x;
+      position.y = p.y;
+      t.SetPositionAndRotation(position, ZRotation(angle));
+    } else {  // a root's world pose is its local one
+      t.SetLocalPosition(Vector3(p.x, p.y, t.localPosition().z));
+      t.SetLocalRotation(ZRotation(angle));
+    }
     Remember(*rb);
   }
 }
@@ -677,8 +690,13 @@ void Physics2D::ApplyMass(Rigidbody2D& rb) const {
 
 void Physics2D::SyncTransforms() {
   Compact();
-  for (size_t i = 0; i < bodies_.size(); ++i)
-    if (Rigidbody2D* rb = bodies_[i]) SyncBody(*rb);
+  stepWork_ = false;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (Rigidbody2D* rb = bodies_[i]) {
+      SyncBody(*rb);
+      stepWork_ = stepWork_ || NeedsStepWork(*rb);
+    }
+  }
   for (size_t i = 0; i < colliders_.size(); ++i)
     if (Collider2D* c = colliders_[i]) SyncCollider(*c);
   FlushComposites();

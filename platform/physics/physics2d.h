@@ -159,7 +159,9 @@ class Physics2D : public EngineSystem {
   void Remember(Rigidbody2D& rb);
   void Compact();
 
-  // Steps and delivery.
+  // Steps and delivery. Bodies moved by MovePosition / MoveRotation or with a frozen coordinate
+  // are worked on around each step.
+  static bool NeedsStepWork(const Rigidbody2D& rb);
   void BeforeStep(bool firstOfFrame);
   void AfterStep(bool firstOfFrame);
   void WriteBack();
@@ -180,6 +182,7 @@ class Physics2D : public EngineSystem {
   std::vector<Collider2D*> colliders_;  // registration order; null where removed
   size_t holes_ = 0;
   bool compositesDirty_ = false;
+  bool stepWork_ = false;  // a body NeedsStepWork as of the last sync
   double accumulator_ = 0;
   int64_t stepCount_ = 0;
   int stepsLastFrame_ = 0;
