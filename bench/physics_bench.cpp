@@ -19,7 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <type_traits>
+#include <span>
 
 #include <box2d/box2d.h>
 
@@ -56,6 +56,66 @@ double Seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// One run of Scene::kFrames frames (the scene's setup not timed); seconds per frame. A scene
+// stepped through the engine must have made one physics step a frame, or the comparison is off.
+template <class Scene>
+double RunFrames() {
+  Scene scene;
+  auto start = std::chrono::steady_clock::now();
+  for (int f = 0; f < Scene::kFrames; ++f) scene.Frame();
+  double perFrame = Seconds(start) / Scene::kFrames;
+  if constexpr (requires { scene.steps(); }) {
+    if (scene.steps() != Scene::kFrames) std::abort();
+  }
+  return perFrame;
+}
+
+// ---- bare Box2D -----------------------------------------------------------------------------
+
+class ClosestRay final : public b2RayCastCallback {
+ public:
+  float ReportFixture(b2Fixture*, const b2Vec2&, const b2Vec2&, float fraction) override {
+    this->fraction = fraction;
+    return fraction;
+  }
+  float fraction = 1;
+};
+
+struct Segment {
+  Vector2 from, to;
+};
+
+// A frame of a bare scene: its first-hit rays, then one step. Returns the rays' fractions summed.
+float BareFrame(b2World& world, std::span<const Segment> rays) {
+  float hits = 0;
+  for (const Segment& ray : rays) {
+    ClosestRay closest;
+    world.RayCast(&closest, b2Vec2(ray.from.x, ray.from.y), b2Vec2(ray.to.x, ray.to.y));
+    hits += closest.fraction;
+  }
+  world.Step(kFrame, 8, 3);
+  return hits;
+}
+
+// Both scenes of a comparison in turn, so the ratio compares runs made under the same load.
+template <class Bare, class Engine>
+void BM_Ratio(benchmark::State& state) {
+  double bare = 0, engine = 0;
+  for (auto _ : state) {
+    bare += RunFrames<Bare>();
+    engine += RunFrames<Engine>();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["bare_frame_us"] = bare / n * 1e6;
+  state.counters["engine_frame_us"] = engine / n * 1e6;
+  state.counters["ratio"] = engine / bare;
+}
+
+template <class Scene>
+void BM_Scene(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(RunFrames<Scene>());
+}
+
 // ---- through the engine ---------------------------------------------------------------------
 
 // Casts the frame's two rays, as a game component would.
@@ -72,6 +132,7 @@ class RayProbe : public Component {
 
 class EngineScene {
  public:
+  static constexpr int kFrames = ink::kFrames;
   EngineScene() : physics_(engine_.AddSystem<Physics2D>(engine_)) {
     engine_.time().SetFixedDeltaTime(kFrame);
     for (const Wall& w : kWalls) {
@@ -123,19 +184,12 @@ class EngineScene {
   Physics2D& physics_;
 };
 
-// ---- bare Box2D -----------------------------------------------------------------------------
-
-class ClosestRay final : public b2RayCastCallback {
- public:
-  float ReportFixture(b2Fixture*, const b2Vec2&, const b2Vec2&, float fraction) override {
-    this->fraction = fraction;
-    return fraction;
-  }
-  float fraction = 1;
-};
+constexpr Segment kBareRays[] = {{kRayOrigins[0], kRayOrigins[0] - Vector2(0, 1e5f)},
+                                 {kRayOrigins[1], kRayOrigins[1] - Vector2(0, 1e5f)}};
 
 class BareScene {
  public:
+  static constexpr int kFrames = ink::kFrames;
   BareScene() : world_(b2Vec2(0, -9.81f)) {
     for (const Wall& w : kWalls) {
       b2BodyDef def;
@@ -165,62 +219,29 @@ class BareScene {
       world_.CreateBody(&def)->CreateFixture(&fixture);
     }
   }
-  void Frame() {
-    for (const Vector2& origin : kRayOrigins) {
-      ClosestRay ray;
-      world_.RayCast(&ray, b2Vec2(origin.x, origin.y), b2Vec2(origin.x, origin.y - 1e5f));
-      hits_ += ray.fraction;
-    }
-    world_.Step(kFrame, 8, 3);
-  }
+  void Frame() { hits_ += BareFrame(world_, kBareRays); }
 
  private:
   b2World world_;
   float hits_ = 0;
 };
 
-// One run of kFrames frames (the scene's setup not timed); seconds per frame.
-template <class Scene>
-double RunFrames() {
-  Scene scene;
-  auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) scene.Frame();
-  double perFrame = Seconds(start) / kFrames;
-  if constexpr (std::is_same_v<Scene, EngineScene>) {
-    if (scene.steps() != kFrames) std::abort();  // the comparison needs the same steps
-  }
-  return perFrame;
-}
-
-template <class Scene>
-void BM_Physics2D(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(RunFrames<Scene>());
-}
 // Manual time is per frame, so the iteration count is fixed (each iteration is a whole run).
-BENCHMARK(BM_Physics2D<BareScene>)
+BENCHMARK(BM_Scene<BareScene>)
     ->Name("BM_Physics2D_Bare")
     ->UseManualTime()
     ->Iterations(8)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Physics2D<EngineScene>)
+BENCHMARK(BM_Scene<EngineScene>)
     ->Name("BM_Physics2D_Engine")
     ->UseManualTime()
     ->Iterations(8)
     ->Unit(benchmark::kMicrosecond);
 
-// Both in turn, so the ratio compares runs made under the same machine load.
-void BM_Physics2D_Ratio(benchmark::State& state) {
-  double bare = 0, engine = 0;
-  for (auto _ : state) {
-    bare += RunFrames<BareScene>();
-    engine += RunFrames<EngineScene>();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["bare_frame_us"] = bare / n * 1e6;
-  state.counters["engine_frame_us"] = engine / n * 1e6;
-  state.counters["ratio"] = engine / bare;
-}
-BENCHMARK(BM_Physics2D_Ratio)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_Ratio<BareScene, EngineScene>)
+    ->Name("BM_Physics2D_Ratio")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 // ---- the peers' scene ------------------------------------------------------------------------
 
@@ -236,6 +257,9 @@ constexpr float kInside = 9;  // the container's width inside
 constexpr float kRayHeights[] = {0.3f, 2.3f};
 constexpr float kRayFrom = -kInside / 2 + 0.05f;  // just inside the walls
 constexpr float kRayLength = kInside - 0.1f;
+constexpr Segment kBareRays[] = {
+    {{kRayFrom, kRayHeights[0]}, {kRayFrom + kRayLength, kRayHeights[0]}},
+    {{kRayFrom, kRayHeights[1]}, {kRayFrom + kRayLength, kRayHeights[1]}}};
 
 constexpr Wall kWalls[] = {{{0, -0.5f}, {kInside + 2, 1}},
                            {{-kInside / 2 - 0.5f, 6}, {1, 12}},
@@ -261,6 +285,7 @@ class RayProbe : public Component {
 
 class EngineScene {
  public:
+  static constexpr int kFrames = peers::kFrames;
   EngineScene() : physics_(engine_.AddSystem<Physics2D>(engine_)) {
     engine_.time().SetFixedDeltaTime(kFrame);
     for (const Wall& w : kWalls) {
@@ -294,6 +319,7 @@ class EngineScene {
 
 class BareScene {
  public:
+  static constexpr int kFrames = peers::kFrames;
   BareScene() : world_(b2Vec2(0, -9.81f)) {
     world_.SetAllowSleeping(true);
     for (const Wall& w : kWalls) {
@@ -320,62 +346,30 @@ class BareScene {
       world_.CreateBody(&def)->CreateFixture(&fixture);
     }
   }
-  void Frame() {
-    for (float y : kRayHeights) {
-      ClosestRay ray;
-      world_.RayCast(&ray, b2Vec2(kRayFrom, y), b2Vec2(kRayFrom + kRayLength, y));
-      hits_ += ray.fraction;
-    }
-    world_.Step(kFrame, 8, 3);
-  }
+  void Frame() { hits_ += BareFrame(world_, kBareRays); }
 
  private:
   b2World world_;
   float hits_ = 0;
 };
 
-template <class Scene>
-double RunFrames() {
-  Scene scene;
-  auto start = std::chrono::steady_clock::now();
-  for (int f = 0; f < kFrames; ++f) scene.Frame();
-  double perFrame = Seconds(start) / kFrames;
-  if constexpr (std::is_same_v<Scene, EngineScene>) {
-    if (scene.steps() != kFrames) std::abort();
-  }
-  return perFrame;
-}
-
 }  // namespace peers
 
-template <class Scene>
-void BM_PeersScene(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(peers::RunFrames<Scene>());
-}
-BENCHMARK(BM_PeersScene<peers::BareScene>)
+BENCHMARK(BM_Scene<peers::BareScene>)
     ->Name("BM_PeersScene_Bare")
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PeersScene<peers::EngineScene>)
+BENCHMARK(BM_Scene<peers::EngineScene>)
     ->Name("BM_PeersScene_Engine")
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMicrosecond);
 
-// Both in turn, interleaved, so the ratio compares runs made under the same machine load.
-void BM_PeersScene_Ratio(benchmark::State& state) {
-  double bare = 0, engine = 0;
-  for (auto _ : state) {
-    bare += peers::RunFrames<peers::BareScene>();
-    engine += peers::RunFrames<peers::EngineScene>();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["bare_frame_us"] = bare / n * 1e6;
-  state.counters["engine_frame_us"] = engine / n * 1e6;
-  state.counters["ratio"] = engine / bare;
-}
-BENCHMARK(BM_PeersScene_Ratio)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_Ratio<peers::BareScene, peers::EngineScene>)
+    ->Name("BM_PeersScene_Ratio")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
 
 }  // namespace
 }  // namespace ink

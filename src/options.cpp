@@ -1,5 +1,6 @@
 #include "src/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -51,6 +52,8 @@ std::string UsageText() {
                         one line per level and "N passed, M failed"; non-zero when any fails
   --jobs N              with --verify-levels: at most N child runs at once (default: one per
                         processor the program may run on)
+  --levels LIST         with --verify-levels: only these levels or mode folders, comma-separated
+                        (Levels/Draw,Levels/Pipes/Level3)
   --help                show this text
 )";
 }
@@ -133,6 +136,21 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
       if (!needValue() || !ParseNumber(value, n) || n < 1)
         return fail("option --jobs needs a whole number of child runs, 1 or more");
       o.jobs = n;
+    } else if (arg == "--levels") {
+      if (!needValue()) value = {};
+      o.levels.clear();
+      for (size_t at = 0; at <= value.size();) {
+        const size_t comma = std::min(value.find(',', at), value.size());
+        std::string_view item = value.substr(at, comma - at);
+        while (item.ends_with('/')) item.remove_suffix(1);
+        if (item.empty()) {
+          return fail(
+              "option --levels needs levels or mode folders, comma-separated, like "
+              "Levels/Draw,Levels/Pipes/Level3");
+        }
+        o.levels.emplace_back(item);
+        at = comma + 1;
+      }
     } else if (arg == "--crash") {
       // A development aid for the crash reports: dies after the first frame.
       if (!needValue() || (value != "signal" && value != "exception"))

@@ -34,6 +34,7 @@ struct Options {
   std::string level;          // a level to play at once ("Levels/Draw/Level3"); empty: the menu
   bool verifyLevels = false;  // replay every shipped level's solution and report
   int jobs = 0;               // the level check's child runs at once; 0: one per processor
+  std::vector<std::string> levels;  // the levels or mode folders the check takes; empty: all
   std::string crash;  // development aid, not in --help: "signal" or "exception" after frame 1
 };
 

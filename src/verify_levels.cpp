@@ -14,6 +14,7 @@
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -318,6 +319,28 @@ std::vector<std::string> ShippedLevels(const fs::path& resources) {
   return levels;
 }
 
+std::optional<std::vector<std::string>> SelectLevels(const std::vector<std::string>& shipped,
+                                                     const std::vector<std::string>& wanted,
+                                                     std::string* error) {
+  if (wanted.empty()) return shipped;
+  auto under = [](const std::string& level, const std::string& item) {
+    return level == item || (level.starts_with(item) && level[item.size()] == '/');
+  };
+  for (const std::string& item : wanted) {
+    if (std::none_of(shipped.begin(), shipped.end(),
+                     [&](const std::string& level) { return under(level, item); })) {
+      if (error) *error = item;
+      return std::nullopt;
+    }
+  }
+  std::vector<std::string> picked;
+  for (const std::string& level : shipped)
+    if (std::any_of(wanted.begin(), wanted.end(),
+                    [&](const std::string& item) { return under(level, item); }))
+      picked.push_back(level);
+  return picked;
+}
+
 int VerifyLevels(const Options& options, const fs::path& programPath, std::ostream& out) {
   const fs::path assets = ink::FindAssetsFolder(options.assetsDir, programPath);
   if (assets.empty()) {
@@ -325,7 +348,15 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
     return 2;
   }
   const fs::path resources = assets / "resources";
-  const std::vector<std::string> levels = ShippedLevels(resources);
+  std::string unknown;
+  const std::optional<std::vector<std::string>> picked =
+      SelectLevels(ShippedLevels(resources), options.levels, &unknown);
+  if (!picked) {
+    out << "inkpaw: --levels: no shipped level is \"" << unknown << "\" or under it (under "
+        << (resources / "Levels").string() << ")\n";
+    return 2;
+  }
+  const std::vector<std::string>& levels = *picked;
   if (levels.empty()) {
     out << "no level under " << (resources / "Levels").string() << "\n";
     return 1;
@@ -399,7 +430,14 @@ int VerifyLevels(const Options& options, const fs::path& programPath, std::ostre
     job.result.ran = code == 0;
     job.result.exitStatus = code;
   };
-  for (size_t i = 0; i < jobs.size(); ++i) {
+  // A run that must not win plays to its last frame, one that must win stops soon after its
+  // script: the long ones start first, longest first, so none is left running alone at the end.
+  std::vector<size_t> order(jobs.size());
+  std::iota(order.begin(), order.end(), size_t(0));
+  auto length = [&](size_t i) { return jobs[i].mustWin ? 0 : jobs[i].frames; };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return length(a) > length(b); });
+  for (size_t i : order) {
     while (running.size() >= parallel) finishOne();
     Job& job = jobs[i];
     std::vector<std::string> args = {"--headless",

@@ -80,6 +80,13 @@ double ScriptLength(const std::vector<std::string>& lines);
 // order, whether it has a solution or not.
 std::vector<std::string> ShippedLevels(const std::filesystem::path& resources);
 
+// The shipped levels that are one of `wanted` or under one of them (a mode folder such as
+// "Levels/Draw"), in their order; all of them when `wanted` is empty. Nullopt with the item in
+// *error when an item names no shipped level.
+std::optional<std::vector<std::string>> SelectLevels(const std::vector<std::string>& shipped,
+                                                     const std::vector<std::string>& wanted,
+                                                     std::string* error);
+
 // Runs the whole check, printing to `out`; the program's exit status (0 when every level passed).
 int VerifyLevels(const Options& options, const std::filesystem::path& programPath,
                  std::ostream& out);

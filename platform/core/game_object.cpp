@@ -49,7 +49,9 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
   Vector3 pos = transform_.position();
   Quaternion rot = transform_.rotation();
   Vector3 scale = transform_.lossyScale();
+  const Transform::Stamps stamps = transform_.stamps();
   engine_.Reparent(*this, parent);
+  transform_.ParentChanged(stamps);
   if (worldPositionStays) {
     transform_.SetPosition(pos);
     transform_.SetRotation(rot);

@@ -31,6 +31,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(const Vector3& pos) {
   const Transform* p = parent();
   localPosition_ = p ? p->InverseTransformPoint(pos) : pos;
+  ++changes_;
 }
 
 Quaternion Transform::rotation() const {
@@ -42,6 +43,28 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(const Quaternion& q) {
   const Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+  ++changes_;
+}
+
+void Transform::GetPositionAndRotation(Vector3& position, Quaternion& rotation) const {
+  if (parent()) {
+    position = this->position();
+    rotation = this->rotation();
+    return;
+  }
+  position = localPosition_;
+  rotation = localRotation_;
+}
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  if (parent()) {
+    SetPosition(position);
+    SetRotation(rotation);
+    return;
+  }
+  localPosition_ = position;
+  localRotation_ = glm::normalize(rotation);
+  ++changes_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -68,6 +91,23 @@ Vector3 Transform::TransformVector(const Vector3& v) const {
 
 Vector3 Transform::InverseTransformVector(const Vector3& v) const {
   return Vector3(worldToLocalMatrix() * glm::vec4(v, 0));
+}
+
+Transform::Stamps Transform::stamps() const {
+  Stamps s;
+  for (const Transform* t = this; t; t = t->parent()) {
+    s.placement += t->changes_;
+    s.scale += t->scaleChanges_;
+  }
+  return s;
+}
+
+void Transform::ParentChanged(const Stamps& before) {
+  // The sums now run over other ancestors, which may count less than the old ones: raise this
+  // transform's own counts past the old sums.
+  const Stamps now = stamps();
+  changes_ += (before.placement >= now.placement ? before.placement - now.placement : 0) + 1;
+  scaleChanges_ += (before.scale >= now.scale ? before.scale - now.scale : 0) + 1;
 }
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {

@@ -18,6 +18,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/transform.h"
 #include "platform/physics/physics_types.h"
 
 class b2Body;
@@ -113,8 +114,19 @@ class Collider2D : public Component {
   int seenLayer_ = 0;  // the object's layer as last read, valid or not
   Vector3 appliedScale_{1, 1, 1};
   glm::mat4 appliedChain_{1};
+  // The change stamps the two above were last found current at: the local changes of the
+  // transforms from this object up to its body's object (not included), and the world scale
+  // stamp of the body's object. Not `placed` while they need comparing.
+  struct Placement {
+    uint64_t chain = 0, scale = 0;
+    bool operator==(const Placement&) const = default;
+  };
+  Placement placedAt_;
+  bool placed_ = false;
   Vector3 hostPosition_{0, 0, 0};
   Quaternion hostRotation_{1, 0, 0, 0};
+  uint64_t hostStamp_ =
+      Transform::kNoStamp;  // the transform's placement stamp hostPosition_ was read at
 };
 
 }  // namespace ink

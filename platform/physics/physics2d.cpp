@@ -78,6 +78,30 @@ bool Doomed(const Collider2D& c) {
   return false;
 }
 
+// Whether a value compares equal to itself (holds no NaN), so an unchanged stamp can stand for
+// an equal comparison.
+bool SelfEqual(const Vector3& v) {
+  return v == v;
+}
+bool SelfEqual(const Quaternion& q) {
+  return q == q;
+}
+bool SelfEqual(const glm::mat4& m) {
+  return m == m;
+}
+
+// The stamps of what c's shapes are placed by (see Collider2D::placedAt_); false when c's object
+// is no longer below `top`.
+bool PlacementStamps(const Collider2D& c, const GameObject& top, uint64_t& chain, uint64_t& scale) {
+  scale = top.transform().stamps().scale;
+  chain = 0;
+  for (const GameObject* o = &c.gameObject(); o != &top; o = o->parent()) {
+    if (!o) return false;
+    chain += o->transform().localChanges();
+  }
+  return true;
+}
+
 // Product of the local matrices from just below `top` down to `o`.
 glm::mat4 ChainBelow(const GameObject& o, const GameObject& top) {
   glm::mat4 m = o.transform().localMatrix();
@@ -197,7 +221,14 @@ void Physics2D::Physics() {
   Deliver();
 }
 
+bool Physics2D::NeedsStepWork(const Rigidbody2D& rb) {
+  return rb.moving_ || rb.turning_ ||
+         HasFlag(rb.applied_.constraints, RigidbodyConstraints2D::FreezePositionX) ||
+         HasFlag(rb.applied_.constraints, RigidbodyConstraints2D::FreezePositionY);
+}
+
 void Physics2D::BeforeStep(bool firstOfFrame) {
+  if (!stepWork_) return;
   const float dt = engine_.time().fixedDeltaTime();
   for (Rigidbody2D* rb : bodies_) {
     if (!rb) continue;
@@ -224,6 +255,7 @@ void Physics2D::BeforeStep(bool firstOfFrame) {
 
 void Physics2D::AfterStep(bool firstOfFrame) {
   contacts_->AfterStep();
+  if (!stepWork_) return;
   for (Rigidbody2D* rb : bodies_) {
     if (!rb) continue;
     const bool freezeX = HasFlag(rb->applied_.constraints, RigidbodyConstraints2D::FreezePositionX);
@@ -260,19 +292,24 @@ void Physics2D::WriteBack() {
         angle == rb->lastBodyAngle_)
       continue;
     Transform& t = rb->transform();
-    Vector3 position = t.position();
-    position.x = p.x;
-    position.y = p.y;
-    t.SetPosition(position);
-    t.SetRotation(ZRotation(angle));
+    if (t.parent()) {
+      Vector3 position = t.position();
+      position.x = p.x;
+      position.y = p.y;
+      t.SetPositionAndRotation(position, ZRotation(angle));
+    } else {  // a root's world pose is its local one
+      t.SetLocalPosition(Vector3(p.x, p.y, t.localPosition().z));
+      t.SetLocalRotation(ZRotation(angle));
+    }
     Remember(*rb);
   }
 }
 
 void Physics2D::Remember(Rigidbody2D& rb) {
   const Transform& t = rb.transform();
-  rb.lastPosition_ = t.position();
-  rb.lastRotation_ = t.rotation();
+  t.GetPositionAndRotation(rb.lastPosition_, rb.lastRotation_);
+  rb.seenStamp_ = SelfEqual(rb.lastPosition_) && SelfEqual(rb.lastRotation_) ? t.stamps().placement
+                                                                             : Transform::kNoStamp;
   rb.lastBodyPosition_ = V(rb.body_->GetPosition());
   rb.lastBodyAngle_ = rb.body_->GetAngle();
 }
@@ -408,6 +445,7 @@ CompositeCollider2D* Physics2D::ResolveComposite(const Collider2D& c) const {
 void Physics2D::Attach(Collider2D& c) {
   Rigidbody2D* rb = ResolveBody(c);
   c.attached_ = rb;
+  c.placed_ = false;  // placed anew under this body
   if (rb) rb->colliders_.push_back(&c);
   if (CompositeCollider2D* composite = ResolveComposite(c)) {
     c.composite_ = composite;
@@ -430,6 +468,7 @@ void Physics2D::Attach(Collider2D& c) {
     c.host_ = world_->CreateBody(&def);
     c.hostPosition_ = p;
     c.hostRotation_ = q;
+    c.hostStamp_ = Transform::kNoStamp;  // p and q may stand in for a pose that is not finite
   }
   BuildFixtures(c);
   if (CompositeCollider2D* composite = c.asComposite_) {
@@ -510,14 +549,27 @@ ShapeFrame Physics2D::FrameFor(Collider2D& c) const {
   const Quaternion residual = ZRotation(-ZAngle(rotation)) * rotation;  // x/y turns, if any
   c.appliedScale_ = bt.lossyScale();
   c.appliedChain_ = &c.gameObject() == &top ? glm::mat4(1) : ChainBelow(c.gameObject(), top);
+  c.placed_ = PlacementStamps(c, top, c.placedAt_.chain, c.placedAt_.scale) &&
+              SelfEqual(c.appliedScale_) && SelfEqual(c.appliedChain_);
   ShapeFrame frame;
   frame.toBody = glm::mat4_cast(residual) * glm::scale(glm::mat4(1), c.appliedScale_) *
                  c.appliedChain_ * glm::translate(glm::mat4(1), Vector3(c.offset.x, c.offset.y, 0));
   return frame;
 }
 
-bool Physics2D::PlacementChanged(const Collider2D& c) const {
+bool Physics2D::PlacementChanged(Collider2D& c) const {
   const GameObject& top = BodyObject(c);
+  Collider2D::Placement now;
+  const bool stamped = PlacementStamps(c, top, now.chain, now.scale);
+  if (stamped && c.placed_ && now == c.placedAt_) return false;
+  if (PlacementCompared(c, top)) return true;
+  // Unchanged: the applied values compared equal, so they hold no NaN and the stamps stand.
+  c.placed_ = stamped;
+  c.placedAt_ = now;
+  return false;
+}
+
+bool Physics2D::PlacementCompared(const Collider2D& c, const GameObject& top) const {
   if (top.transform().lossyScale() != c.appliedScale_) return true;
   return &c.gameObject() != &top && ChainBelow(c.gameObject(), top) != c.appliedChain_;
 }
@@ -638,8 +690,13 @@ void Physics2D::ApplyMass(Rigidbody2D& rb) const {
 
 void Physics2D::SyncTransforms() {
   Compact();
-  for (size_t i = 0; i < bodies_.size(); ++i)
-    if (Rigidbody2D* rb = bodies_[i]) SyncBody(*rb);
+  stepWork_ = false;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    if (Rigidbody2D* rb = bodies_[i]) {
+      SyncBody(*rb);
+      stepWork_ = stepWork_ || NeedsStepWork(*rb);
+    }
+  }
   for (size_t i = 0; i < colliders_.size(); ++i)
     if (Collider2D* c = colliders_[i]) SyncCollider(*c);
   FlushComposites();
@@ -663,11 +720,17 @@ void Physics2D::Compact() {
 }
 
 void Physics2D::SyncBody(Rigidbody2D& rb) {
-  ApplySettings(rb, false);
+  if (rb.Current() != rb.applied_) ApplySettings(rb, false);
   const Transform& t = rb.transform();
-  const Vector3 p = t.position();
-  const Quaternion q = t.rotation();
-  if (p == rb.lastPosition_ && q == rb.lastRotation_) return;
+  const uint64_t stamp = t.stamps().placement;
+  if (stamp == rb.seenStamp_) return;  // not written since the pose was last taken
+  Vector3 p;
+  Quaternion q;
+  t.GetPositionAndRotation(p, q);
+  if (p == rb.lastPosition_ && q == rb.lastRotation_) {
+    rb.seenStamp_ = stamp;
+    return;
+  }
   PlaceBody(rb, p, q);
 }
 
@@ -676,6 +739,7 @@ void Physics2D::PlaceBody(Rigidbody2D& rb, const Vector3& p, const Quaternion& q
     Log::Error(Where(rb) + ": the transform is not finite; the body stays where it is");
     rb.lastPosition_ = p;
     rb.lastRotation_ = q;
+    rb.seenStamp_ = Transform::kNoStamp;
     return;
   }
   b2Body& b = *rb.body_;
@@ -684,6 +748,7 @@ void Physics2D::PlaceBody(Rigidbody2D& rb, const Vector3& p, const Quaternion& q
   rb.locked_ = Vector2(p.x, p.y);
   rb.lastPosition_ = p;
   rb.lastRotation_ = q;
+  rb.seenStamp_ = rb.transform().stamps().placement;
   rb.lastBodyPosition_ = V(b.GetPosition());
   rb.lastBodyAngle_ = b.GetAngle();
 }
@@ -721,20 +786,25 @@ void Physics2D::ApplySettings(Rigidbody2D& rb, bool all) {
   if (mass) ApplyMass(rb);
 }
 
+void Physics2D::SyncHost(Collider2D& c) {
+  const Transform& t = c.transform();
+  const uint64_t stamp = t.stamps().placement;
+  if (stamp == c.hostStamp_) return;
+  Vector3 p;
+  Quaternion q;
+  t.GetPositionAndRotation(p, q);
+  c.hostStamp_ = SelfEqual(p) && SelfEqual(q) ? stamp : Transform::kNoStamp;
+  if (p == c.hostPosition_ && q == c.hostRotation_) return;
+  c.hostPosition_ = p;
+  c.hostRotation_ = q;
+  if (Finite(p) && Finite(q))
+    c.host_->SetTransform(b2Vec2(p.x, p.y), ZAngle(q));
+  else
+    Log::Error(Where(c) + ": the transform is not finite; the collider stays where it is");
+}
+
 void Physics2D::SyncCollider(Collider2D& c) {
-  if (c.host_) {
-    const Transform& t = c.transform();
-    const Vector3 p = t.position();
-    const Quaternion q = t.rotation();
-    if (p != c.hostPosition_ || q != c.hostRotation_) {
-      c.hostPosition_ = p;
-      c.hostRotation_ = q;
-      if (Finite(p) && Finite(q))
-        c.host_->SetTransform(b2Vec2(p.x, p.y), ZAngle(q));
-      else
-        Log::Error(Where(c) + ": the transform is not finite; the collider stays where it is");
-    }
-  }
+  if (c.host_) SyncHost(c);
   if (c.gameObject().layer() != c.seenLayer_) {
     const int layer = LayerOf(c);
     if (layer != c.layer_) {

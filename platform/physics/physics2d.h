@@ -137,7 +137,10 @@ class Physics2D : public EngineSystem {
   // The map from c's local space (offset included) into its body's frame; remembers the scale
   // and the chain of transforms it was made from.
   ShapeFrame FrameFor(Collider2D& c) const;
-  bool PlacementChanged(const Collider2D& c) const;
+  // Whether c's shapes must be built again for its placement under its body.
+  bool PlacementChanged(Collider2D& c) const;
+  // The same by the placement itself, for when the stamps have moved.
+  bool PlacementCompared(const Collider2D& c, const GameObject& top) const;
   int LayerOf(Collider2D& c) const;
   void DestroyFixtures(Collider2D& c);
   void Regenerate(CompositeCollider2D& composite);
@@ -149,12 +152,16 @@ class Physics2D : public EngineSystem {
   void SyncBody(Rigidbody2D& rb);
   void ApplySettings(Rigidbody2D& rb, bool all);
   void SyncCollider(Collider2D& c);
+  // A lone collider's static body follows its transform.
+  void SyncHost(Collider2D& c);
   void UpdateMaterial(Collider2D& c);
   void PlaceBody(Rigidbody2D& rb, const Vector3& position, const Quaternion& rotation);
   void Remember(Rigidbody2D& rb);
   void Compact();
 
-  // Steps and delivery.
+  // Steps and delivery. Bodies moved by MovePosition / MoveRotation or with a frozen coordinate
+  // are worked on around each step.
+  static bool NeedsStepWork(const Rigidbody2D& rb);
   void BeforeStep(bool firstOfFrame);
   void AfterStep(bool firstOfFrame);
   void WriteBack();
@@ -175,6 +182,7 @@ class Physics2D : public EngineSystem {
   std::vector<Collider2D*> colliders_;  // registration order; null where removed
   size_t holes_ = 0;
   bool compositesDirty_ = false;
+  bool stepWork_ = false;  // a body NeedsStepWork as of the last sync
   double accumulator_ = 0;
   int64_t stepCount_ = 0;
   int stepsLastFrame_ = 0;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/transform.h"
 #include "platform/physics/physics_types.h"
 
 class b2Body;
@@ -111,9 +112,11 @@ class Rigidbody2D : public Component {
   b2Body* body_ = nullptr;
   std::vector<Collider2D*> colliders_;
   Settings applied_{};
-  // The transform pose last written or seen, to tell when game code moved it.
+  // The transform pose last written or seen, to tell when game code moved it, and the
+  // transform's placement stamp it was taken at (kNoStamp: compare the pose itself).
   Vector3 lastPosition_{0, 0, 0};
   Quaternion lastRotation_{1, 0, 0, 0};
+  uint64_t seenStamp_ = Transform::kNoStamp;
   // The body pose last written to the transform.
   Vector2 lastBodyPosition_{0, 0};
   float lastBodyAngle_ = 0;

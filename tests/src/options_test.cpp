@@ -15,9 +15,27 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string* error =
 }
 
 TEST(Options, ReadsEveryOption) {
-  auto o = Parse({"--headless", "--frames", "30", "--until-game-over", "--after-game-over", "1.5",
-                  "--fixed-dt=0.02", "--data-dir", "/tmp/d", "--now", "2026-12-23T10:00:00",
-                  "--scene", "Game", "--trace", "t.jsonl", "--set", "ads.key=abc", "--jobs", "3"});
+  auto o = Parse({"--headless",
+                  "--frames",
+                  "30",
+                  "--until-game-over",
+                  "--after-game-over",
+                  "1.5",
+                  "--fixed-dt=0.02",
+                  "--data-dir",
+                  "/tmp/d",
+                  "--now",
+                  "2026-12-23T10:00:00",
+                  "--scene",
+                  "Game",
+                  "--trace",
+                  "t.jsonl",
+                  "--set",
+                  "ads.key=abc",
+                  "--jobs",
+                  "3",
+                  "--levels",
+                  "Levels/Draw/,Levels/Pipes/Level3"});
   ASSERT_TRUE(o);
   EXPECT_TRUE(o->headless);
   EXPECT_EQ(o->frames, 30);
@@ -33,6 +51,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->settings[0].first, "ads.key");
   EXPECT_EQ(o->settings[0].second, "abc");
   EXPECT_EQ(o->jobs, 3);
+  EXPECT_EQ(o->levels, (std::vector<std::string>{"Levels/Draw", "Levels/Pipes/Level3"}));
 }
 
 TEST(Options, WrongOptionsGiveOneClearLine) {
@@ -56,6 +75,12 @@ TEST(Options, WrongOptionsGiveOneClearLine) {
       {{"--until-game-over=1"}, "option --until-game-over takes no value"},
       {{"--after-game-over", "11"}, "option --after-game-over needs seconds, 0 to 10"},
       {{"--jobs", "0"}, "option --jobs needs a whole number of child runs, 1 or more"},
+      {{"--levels", "Levels/Draw,,Levels/Pipes"},
+       "option --levels needs levels or mode folders, comma-separated, like "
+       "Levels/Draw,Levels/Pipes/Level3"},
+      {{"--levels"},
+       "option --levels needs levels or mode folders, comma-separated, like "
+       "Levels/Draw,Levels/Pipes/Level3"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -87,6 +87,34 @@ TEST_F(ProgramTest, ShippedLevelsAreFoundInModeAndNumberOrder) {
   EXPECT_TRUE(ShippedLevels(dir_ / "nowhere").empty());
 }
 
+TEST(VerifyLevelsTest, TheCheckTakesTheLevelsAndModesAsked) {
+  const std::vector<std::string> shipped = {"Levels/Draw/Level1", "Levels/Draw/Level10",
+                                            "Levels/Draw2/Level1", "Levels/Pipes/Level3"};
+  struct Case {
+    std::vector<std::string> wanted;
+    std::optional<std::vector<std::string>> picked;
+    std::string unknown;
+  };
+  const Case cases[] = {
+      {{}, shipped, ""},
+      {{"Levels/Draw"}, std::vector<std::string>{"Levels/Draw/Level1", "Levels/Draw/Level10"}, ""},
+      {{"Levels/Pipes/Level3", "Levels/Draw/Level1"},
+       std::vector<std::string>{"Levels/Draw/Level1", "Levels/Pipes/Level3"},
+       ""},
+      {{"Levels/Draw/Level1", "Levels/Draw"},  // both ways to one level: taken once
+       std::vector<std::string>{"Levels/Draw/Level1", "Levels/Draw/Level10"},
+       ""},
+      {{"Levels/Draw/Level", "Levels/Draw"}, std::nullopt, "Levels/Draw/Level"},  // no prefix
+      {{"Levels/Puzzle"}, std::nullopt, "Levels/Puzzle"},
+  };
+  for (const Case& c : cases) {
+    std::string unknown;
+    EXPECT_EQ(SelectLevels(shipped, c.wanted, &unknown), c.picked)
+        << ::testing::PrintToString(c.wanted);
+    EXPECT_EQ(unknown, c.unknown);
+  }
+}
+
 TEST(VerifyLevelsTest, ASolutionIsShiftedInTimeAndItsTapsReordered) {
   const std::vector<std::string> solution = {
       "# verify: order",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -266,6 +267,48 @@ TEST_F(TransformTest, LookAtAndRotateInSelfOrWorldSpace) {
   t.SetRotation(EulerToQuaternion({0, 90, 0}));
   t.Rotate({0, 0, 90}, true);  // about world forward
   EXPECT_TRUE(Near(t.forward(), {0, 1, 0}));
+}
+
+// The stamps tell a system whether what it derived from a placement still holds: they must move
+// with every write on the way up, parent changes included, and stay put otherwise.
+TEST_F(TransformTest, StampsMoveWithEveryWriteHereOrAboveAndOnlyThen) {
+  BuildChain();
+  GameObject& other = engine.CreateObject("other");
+  Transform& gt = g->transform();
+  struct Case {
+    const char* what;
+    std::function<void()> write;
+    bool scale;  // the world scale stamp moves too
+  };
+  const Case cases[] = {
+      {"its own position",
+       [&] {
+         gt.SetLocalPosition({0, 1, 0});
+       },
+       false},
+      {"its world rotation", [&] { gt.SetRotation(kIdentity); }, false},
+      {"a grandparent's turn",
+       [&] {
+         p->transform().Rotate({0, 0, 5});
+       },
+       false},
+      {"a parent's scale", [&] { c->transform().SetLocalScale(Vector3(1)); }, true},
+      // The new parent has seen fewer writes than the old line: the sums must still grow.
+      {"its parent moved under a fresh object", [&] { c->SetParent(&other, false); }, true},
+      {"its parent moved back", [&] { c->SetParent(p, true); }, true},
+  };
+  for (const Case& k : cases) {
+    const Transform::Stamps before = gt.stamps();
+    k.write();
+    const Transform::Stamps after = gt.stamps();
+    EXPECT_GT(after.placement, before.placement) << k.what;
+    EXPECT_EQ(after.scale > before.scale, k.scale) << k.what;
+  }
+  const Transform::Stamps still = gt.stamps();
+  (void)gt.position(), (void)gt.rotation(), (void)gt.lossyScale();
+  other.transform().SetLocalPosition({5, 5, 0});  // not on g's way up any more
+  g->AddComponent<Component>();
+  EXPECT_EQ(gt.stamps(), still);
 }
 
 }  // namespace

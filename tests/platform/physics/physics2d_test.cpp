@@ -430,6 +430,36 @@ TEST_F(PhysicsTest, AColliderGivenANewParentJoinsTheBodyAboveIt) {
   EXPECT_EQ(physics.OverlapPoint(Vector2(piece.transform().position())), &piece);
 }
 
+// Bodies and lone colliders follow their transforms however these were moved: through a parent,
+// or by a new parent that has seen fewer moves than the old one.
+TEST_F(PhysicsTest, BodiesAndCollidersFollowMovesFromAbove) {
+  GameObject& holder = engine.CreateObject("Holder");
+  for (int i = 0; i < 5; ++i) holder.transform().SetLocalPosition({float(i), 0, 0});
+  GameObject& body = Box("Body", {0, 10}, {1, 1}, RigidbodyType2D::Kinematic, &holder);
+  GameObject& wall = Box("Wall", {0, 20}, {1, 1}, std::nullopt, &holder);
+  Frames(1);
+  EXPECT_EQ(physics.OverlapPoint({4, 10}), body.GetComponent<BoxCollider2D>());
+
+  holder.transform().SetLocalPosition({-6, 0, 0});
+  Frames(1);
+  EXPECT_EQ(physics.OverlapPoint({-6, 10}), body.GetComponent<BoxCollider2D>());
+  EXPECT_EQ(physics.OverlapPoint({-6, 20}), wall.GetComponent<BoxCollider2D>());
+
+  GameObject& fresh = engine.CreateObject("Fresh");  // never moved: its stamps count little
+  fresh.transform().SetLocalPosition({30, 0, 0});
+  body.SetParent(&fresh, false);
+  wall.SetParent(&fresh, false);
+  Frames(1);
+  EXPECT_EQ(physics.OverlapPoint({30, 10}), body.GetComponent<BoxCollider2D>());
+  EXPECT_EQ(physics.OverlapPoint({30, 20}), wall.GetComponent<BoxCollider2D>());
+  EXPECT_EQ(physics.OverlapPoint({-6, 10}), nullptr);
+
+  fresh.transform().SetLocalScale({2, 2, 1});  // places and shapes grow with their parent
+  Frames(1);
+  EXPECT_EQ(physics.OverlapPoint({30.9f, 20}), body.GetComponent<BoxCollider2D>());
+  EXPECT_EQ(physics.OverlapPoint({30.9f, 40}), wall.GetComponent<BoxCollider2D>());
+}
+
 TEST_F(PhysicsTest, BadShapesAndValuesAreReportedAndSkipped) {
   LogCapture log;
   GameObject& flat = Box("Flat", {0, 0}, {0, 1});
