@@ -16,9 +16,6 @@ struct RewardActions {
   std::function<void()> multiplyMoney;
   // The ghost of the current level's first move, drawn over the level.
   std::function<void()> showHint;
-  // Pays coins as the game pays its rewards: the fly-in to the counter, its sound and vibration,
-  // the coins added as the fly-in lands.
-  std::function<void(int)> addMoney;
 
   // The table of the running game.
   static RewardActions& Current();

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "economy/reward_actions.h"
 #include "economy/rewarded_video_controller.h"
+#include "economy/shop.h"
 #include "platform/core/log.h"
 #include "platform/data/reflect.h"
 
@@ -37,8 +37,8 @@ void RewardManager::AddCurrency(RewardType type, int val) {
 }
 
 void RewardManager::AddMoney(int val) {
-  if (const auto& addMoney = RewardActions::Current().addMoney) {
-    addMoney(val);
+  if (QW_ShopServices* services = QW_ShopServices::Instance()) {
+    services->AddMoney(val);
   } else if (RewardedVideoController* coins = RewardedVideoController::Instance()) {
     coins->AddCurrency(val, true);
   } else {

@@ -3,8 +3,8 @@
 // (under the main controller); it is reached through Instance().
 //
 // - money: logs "AddMoney+<amount>" and pays the coins as the game pays its rewards (the fly-in
-//   to the counter, then the coins; RewardActions::addMoney), or straight to the coin balance
-//   when the game has not filled that entry.
+//   to the counter, then the coins; QW_ShopServices::AddMoney), or straight to the coin balance
+//   in a scene without the game's services.
 // - crystals: the game has no crystals; logs "There is no CustomCurrencyData.Instance in scene!"
 //   and pays nothing.
 // - milk: logs "AddMilk+<amount>" and pays nothing.

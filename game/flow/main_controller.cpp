@@ -186,16 +186,6 @@ void QW_MainController::FillRewardActions() {
       if (QW_HintHand* hand = c ? c->hintHand.get() : nullptr) hand->ShowGhost();
     });
   };
-  // A controller that is gone still pays, at once and without the fly-in.
-  actions.addMoney = [self](int value) {
-    if (QW_MainController* main = self.get()) {
-      main->AddMoney(value);
-    } else if (RewardedVideoController* coins = RewardedVideoController::Instance()) {
-      coins->AddCurrency(value, true);
-    } else {
-      ink::Log::Error("RewardedVideoController.Instance == null");
-    }
-  };
   actions.multiplyMoney = [self] {
     if (QW_GameOver* over = self ? self->gameOver.get() : nullptr)
       over->RewardAfterAds();

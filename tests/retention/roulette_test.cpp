@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/reward_actions.h"
+#include "economy/shop.h"
 #include "platform/anim/tweens.h"
 #include "platform/core/log.h"
 #include "platform/data/engine_data.h"
@@ -28,11 +28,20 @@ constexpr const char* kSpinsKey = "timebaseditem_0_video_shown";
 constexpr const char* kLastUseKey = "TBI_time_Roulette_0";
 constexpr double kCooldown = 14400;  // the shipped window's
 
+std::vector<int> paidByServices;
+
+// The game's services as far as payments go: they record what they are asked to pay.
+class PayingServices : public QW_ShopServices {
+ public:
+  void AddMoney(int value) override { paidByServices.push_back(value); }
+};
+
 void ResetRouletteStatics() {
   Roulette::ResetStatics();
   RouletteManager::ResetStatics();
   RewardManager::ResetStatics();
-  RewardActions::Reset();
+  QW_ShopServices::ResetInstance();
+  paidByServices.clear();
 }
 
 // The wheel's z angle in [0, 360).
@@ -299,12 +308,11 @@ TEST_F(RouletteTest, EachKindOfPrizePaysWhatTheGameHas) {
     }
   }
 
-  // With the game's own payment the coins go through it (the fly-in), not straight in.
-  std::vector<int> flown;
-  RewardActions::Current().addMoney = [&](int value) { flown.push_back(value); };
+  // With the game's services the coins go through their payment (the fly-in), not straight in.
+  Make<PayingServices>("Main Controller");
   const int before = rvc->currency;
   RewardManager::Instance()->AddCurrency(RewardManager::RewardType::money, 70);
-  EXPECT_EQ(flown, std::vector<int>{70});
+  EXPECT_EQ(paidByServices, std::vector<int>{70});
   EXPECT_EQ(rvc->currency, before);
 }
 
