@@ -28,8 +28,9 @@ constexpr const char* kCloseVideo = R"({"t":8.8,"tap":{"widget":"Ad Overlay/Card
 
 // A panel of 90 % of the screen's width and 70 % of its height holding the window, as the bonus
 // panel does.
+// It lies over every window of the start menu, so no other window takes its taps.
 constexpr const char* kPanel = R"({"name": "Panel", "components": [
-  {"type": "UISprite", "color": "#FFF8EC", "leftAnchor": {"relative": 0.05},
+  {"type": "UISprite", "color": "#FFF8EC", "depth": 200, "leftAnchor": {"relative": 0.05},
    "rightAnchor": {"relative": 0.95}, "bottomAnchor": {"relative": 0.15},
    "topAnchor": {"relative": 0.85}}],
   "children": [{"template": "Windows/Roulette", "name": "Roulette"}]})";
