@@ -27,13 +27,14 @@ constexpr const char* kSpin = R"({"t":3.0,"tap":{"widget":"UI Root/Panel/Roulett
 constexpr const char* kCloseVideo = R"({"t":8.8,"tap":{"widget":"Ad Overlay/Card/Close"}})";
 
 // A panel of 90 % of the screen's width and 70 % of its height holding the window, as the bonus
-// panel does.
-// It lies over every window of the start menu, so no other window takes its taps.
+// panel does. It lies over every window of the start menu, so no other window takes its taps,
+// and its spin button keeps its own keys (item 7), apart from any other copy of the window.
 constexpr const char* kPanel = R"({"name": "Panel", "components": [
   {"type": "UISprite", "color": "#FFF8EC", "depth": 200, "leftAnchor": {"relative": 0.05},
    "rightAnchor": {"relative": 0.95}, "bottomAnchor": {"relative": 0.15},
    "topAnchor": {"relative": 0.85}}],
-  "children": [{"template": "Windows/Roulette", "name": "Roulette"}]})";
+  "children": [{"template": "Windows/Roulette", "name": "Roulette",
+                "overrides": {"Spin:CustomTimeBasedItem.itemIndex": 7}}]})";
 
 class RouletteProgramTest : public ProgramTest {
  protected:
@@ -128,7 +129,7 @@ TEST_F(RouletteProgramTest, SpinsCarryAcrossRunsFromTheFreeSpinThroughTheVideosT
       EXPECT_EQ(Count(trace, "analytics", "event", run.event), 1);
     }
     EXPECT_EQ(Count(trace, "ad", "event", "displayed") > 0, std::string(run.event) == "AD_Spin");
-    EXPECT_EQ(StoredInt("timebaseditem_0_video_shown"), run.spinsLeft);
+    EXPECT_EQ(StoredInt("timebaseditem_7_video_shown"), run.spinsLeft);
 
     const std::vector<int> paid = Payments(trace);
     ASSERT_EQ(paid.size(), spun ? 1u : 0u) << "one payment a spin";
