@@ -1,6 +1,9 @@
 #include "retention/roulette.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "ads/ads_manager.h"
@@ -25,6 +28,24 @@ namespace inkpaw {
 ink::Ref<RouletteManager> RouletteManager::instance_;
 ink::Ref<Roulette> Roulette::instance_;
 ink::Event<> Roulette::OnRouletteStopped;
+
+namespace {
+
+// `multiplier` times the whole part of `amount`, kept within the range of an int (data may hold
+// any numbers).
+int RandomQuantity(int multiplier, float amount) {
+  constexpr double kMax = std::numeric_limits<int>::max();
+  const double whole = std::isfinite(amount) ? std::trunc(static_cast<double>(amount)) : 0.0;
+  return static_cast<int>(std::clamp(whole * multiplier, -kMax, kMax));
+}
+
+int SaturatedAdd(int a, int b) {
+  const int64_t sum = int64_t{a} + b;
+  return static_cast<int>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+}  // namespace
 
 // ---- RouletteManager -----------------------------------------------------------------------
 
@@ -57,7 +78,7 @@ void RouletteManager::Init() {
       item.chance = static_cast<int>(100.0f / static_cast<float>(n));
       const float amount = device ? device->RandomRange(item.randomValues.x, item.randomValues.y)
                                   : item.randomValues.x;
-      item.quantity = item.randomMultiplier * static_cast<int>(amount);
+      item.quantity = RandomQuantity(item.randomMultiplier, amount);
     }
     if (RoulettePrize* prize = CreatePrize(item, i, n)) wheel->roulettePrizes.emplace_back(prize);
   }
@@ -164,14 +185,15 @@ void Roulette::ApplyRotation() {
     ink::Log::Error("Roulette on \"" + gameObject().Path() + "\": no rotation tween");
   }
   isToGive = true;
-  coins -= 1;
+  coins = SaturatedAdd(coins, -1);
   SetButtonEnabled(false);
 }
 
 int Roulette::DrawDestination() {
-  int total = 0;
+  int64_t sum64 = 0;
   for (const ink::Ref<RoulettePrize>& prize : roulettePrizes)
-    if (prize) total += std::max(prize->chance, 0);
+    if (prize) sum64 += std::max(prize->chance, 0);
+  const int total = static_cast<int>(std::min<int64_t>(sum64, std::numeric_limits<int>::max()));
   if (total <= 0) {
     ink::Log::Error("Roulette on \"" + gameObject().Path() +
                     "\": the prizes' chances add up to 0; the first prize is given");
@@ -179,7 +201,7 @@ int Roulette::DrawDestination() {
   }
   ink::Device* device = ink::Device::Of(engine());
   const int r = device ? device->RandomRange(0, total) : 0;
-  int sum = 0;
+  int64_t sum = 0;
   for (size_t i = 0; i < roulettePrizes.size(); ++i) {
     if (roulettePrizes[i]) sum += std::max(roulettePrizes[i]->chance, 0);
     if (sum > r) return static_cast<int>(i);
@@ -188,7 +210,7 @@ int Roulette::DrawDestination() {
 }
 
 void Roulette::AddCoin(int val) {
-  coins += val;
+  coins = SaturatedAdd(coins, val);
   if (coins > 0) SetButtonEnabled(true);
 }
 
