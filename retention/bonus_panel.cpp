@@ -2,18 +2,24 @@
 
 #include "platform/data/reflect.h"
 #include "retention/daily_rewards.h"
+#include "retention/roulette.h"
 #include "shell/ui_center_on_click.h"
 
 namespace inkpaw {
 
 void OpenBonusPanel::OnUIClick() {
-  if (!active) onFinished.Invoke();
+  if (!active) {
+    const Roulette* wheel = Roulette::Instance();
+    if (wheel && wheel->isToGive) return;  // the panel stays while the wheel turns
+    onFinished.Invoke();
+  }
   if (ink::GameObject* panel = bonusPanel.get()) panel->SetActive(active);
   if (!active) return;
   if (DailyRewardsController* daily = DailyRewardsController::Instance()) {
     daily->OpenRewardsWindow();
     if (UICenterOnClick* window = uiCenterOnClick.get()) window->Click();
   }
+  if (RouletteManager* roulette = RouletteManager::Instance()) roulette->Init();
 }
 
 INK_REFLECT(OpenBonusPanel) {
