@@ -682,6 +682,7 @@ struct NearestSample {
     const int64_t y = std::clamp<int64_t>(v, 0, maxV) >> kFixBits;
     return image->pixels[size_t(y) * size_t(image->stride) + size_t(x)];
   }
+  template <bool kInside = false>
   Lanes Two(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const {
     return PairOf((*this)(u0, v0), (*this)(u1, v1));
   }
@@ -719,27 +720,38 @@ struct LinearSample {
   struct Four {
     uint32_t topLeft, topRight, bottomLeft, bottomRight, wx, wy;
   };
+  static constexpr int64_t kHalfTexel = 1 << (kFixBits - 1);
+  // kInside: (u, v) is known to be inside (see Inside), where the clamps change nothing.
+  template <bool kInside = false>
   Four Around(int64_t u, int64_t v) const {
-    constexpr int64_t kHalfTexel = 1 << (kFixBits - 1);
-    const int64_t su = std::clamp<int64_t>(u - kHalfTexel, 0, maxU);
-    const int64_t sv = std::clamp<int64_t>(v - kHalfTexel, 0, maxV);
+    const int64_t su = kInside ? u - kHalfTexel : std::clamp<int64_t>(u - kHalfTexel, 0, maxU);
+    const int64_t sv = kInside ? v - kHalfTexel : std::clamp<int64_t>(v - kHalfTexel, 0, maxV);
     const int64_t x = su >> kFixBits, y = sv >> kFixBits;
     const uint32_t wx = uint32_t(su >> (kFixBits - 8)) & 0xff;
     const uint32_t wy = uint32_t(sv >> (kFixBits - 8)) & 0xff;
     const size_t stride = size_t(image->stride);
     const uint32_t* top = image->pixels + size_t(y) * stride + size_t(x);
-    const uint32_t* bottom = y < image->height - 1 ? top + stride : top;
-    const size_t right = x < image->width - 1 ? 1 : 0;
+    const uint32_t* bottom = kInside || y < image->height - 1 ? top + stride : top;
+    const size_t right = kInside || x < image->width - 1 ? 1 : 0;
     return {top[0], top[right], bottom[0], bottom[right], wx, wy};
+  }
+  // Whether each of `n` samples from (u, v) stepping (du, dv) has its four texels inside the
+  // image, none moved by a clamp: true for both ends of the run, so for every sample between.
+  bool Inside(int64_t u, int64_t du, int64_t v, int64_t dv, int n) const {
+    auto within = [](int64_t a, int64_t b, int64_t max) {
+      return std::min(a, b) - kHalfTexel >= 0 && std::max(a, b) - kHalfTexel < max;
+    };
+    return within(u, u + du * (n - 1), maxU) && within(v, v + dv * (n - 1), maxV);
   }
   uint32_t operator()(int64_t u, int64_t v) const {
     const Four f = Around(u, v);
     return Mix(Mix(f.topLeft, f.topRight, f.wx), Mix(f.bottomLeft, f.bottomRight, f.wx), f.wy);
   }
   // Two pixels' texels, in a pair.
+  template <bool kInside = false>
   Lanes Two(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const {
 #if defined(__SSE2__)
-    const Four a = Around(u0, v0), b = Around(u1, v1);
+    const Four a = Around<kInside>(u0, v0), b = Around<kInside>(u1, v1);
     return BilinearTwo(a.topLeft, a.topRight, a.bottomLeft, a.bottomRight, a.wx, a.wy, b.topLeft,
                        b.topRight, b.bottomLeft, b.bottomRight, b.wx, b.wy);
 #else
@@ -767,11 +779,18 @@ struct TexturedSpan {
         return;
       }
     }
+    if constexpr (std::is_same_v<Sample, LinearSample>) {
+      if (sample.Inside(tu, u.dx, tv, v.dx, n)) return Pixels<true>(row + x, n, tu, tv, x);
+    }
+    Pixels<false>(row + x, n, tu, tv, x);
+  }
+  // The run's pixels from texel (tu, tv) on; kInside as LinearSample::Around takes it.
+  template <bool kInside>
+  void Pixels(uint32_t* p, int n, int64_t tu, int64_t tv, int x) const {
     ColorStep color(planes, x);
     const Lanes flat = Splat(tint);
-    uint32_t* p = row + x;
     for (; n >= 2; n -= 2, p += 2) {
-      const Lanes texels = sample.Two(tu, tv, tu + u.dx, tv + v.dx);
+      const Lanes texels = sample.template Two<kInside>(tu, tv, tu + u.dx, tv + v.dx);
       tu += 2 * u.dx, tv += 2 * v.dx;
       const Lanes c = kShaded ? color.NextTwo() : flat;
       // Clear texels leave a blend's pixels as they are (most of a text's are clear).
