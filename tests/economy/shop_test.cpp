@@ -148,6 +148,10 @@ TEST_F(ShopTest, EachCellOffersWhatItsLockAllows) {
   TapWidget("UI Root/Shop/Actions/Choose");
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(ink::PrefsOf(*engine).GetInt(QW_Shop::kChosenItemKey), 1);
+  const std::vector<std::string> records = trace.Lines();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const std::string& line) {
+    return line.find(R"("kind":"saved","what":"skin chosen")") != std::string::npos;
+  })) << "the choice is a save point";
   EXPECT_TRUE(Item(1).isChosen());
   EXPECT_FALSE(Item(0).isChosen());
   EXPECT_EQ(Offers(), std::vector<std::string>{});

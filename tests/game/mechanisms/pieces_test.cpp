@@ -328,6 +328,30 @@ TEST_F(PiecesTest, AnItemComesOutOfThePartnerStoppedAndIsNotSentStraightBack) {
   EXPECT_FALSE(item->IsCanTeleport(b.GetComponent<QW_Teleport>(), nullptr));
 }
 
+TEST_F(PiecesTest, AnItemWithTwoCollidersMakesOneTripWhenBothTouchAtOnce) {
+  ink::GameObject& a = Piece("Pieces/Mechanisms/Teleport", {-2, 0});
+  ink::GameObject& b = Piece("Pieces/Mechanisms/Teleport", {2, 0});
+  a.GetComponent<QW_Teleport>()->target = b.GetComponent<QW_Teleport>();
+  b.GetComponent<QW_Teleport>()->target = a.GetComponent<QW_Teleport>();
+  ink::GameObject& crate = engine->CreateObject("Crate", levelRoot);
+  crate.transform().SetPosition({-2, 1.5f, 0});
+  auto& body = crate.AddComponent<ink::Rigidbody2D>();
+  body.gravityScale = 0;
+  for (float x : {-0.2f, 0.2f}) {
+    auto& box = crate.AddComponent<ink::BoxCollider2D>();
+    box.size = {0.3f, 0.3f};
+    box.offset = {x, 0};
+  }
+  auto& item = crate.AddComponent<QW_TeleportingItem>();
+  int trips = 0;
+  item.onTeleported.AddListener([&] { ++trips; });
+  Frame();
+  body.SetVelocity({0, -3});
+  Seconds(0.5);
+  EXPECT_EQ(trips, 1);
+  EXPECT_NEAR(crate.transform().position().x, 2, 1e-3);
+}
+
 TEST_F(PiecesTest, ATeleportWithoutAPartnerPairsWithTheOtherOrSaysThereIsNone) {
   ink::GameObject& a = Piece("Pieces/Mechanisms/TeleportViolet", {-2, 0});
   ink::GameObject& thing = engine->CreateObject("Thing", levelRoot);  // no body
