@@ -449,27 +449,31 @@ Lanes Over(Lanes src, Lanes dst) {
 Lanes Splat(SDL_Color c) {
   return _mm_set_epi16(c.a, c.r, c.g, c.b, c.a, c.r, c.g, c.b);
 }
-// Two pixels in one pair: the first's low lanes and the second's.
-Lanes Join(Lanes first, Lanes second) {
-  return _mm_unpacklo_epi64(first, second);
-}
 bool BothClear(Lanes c) {
   return (_mm_extract_epi16(c, 3) | _mm_extract_epi16(c, 7)) == 0;
 }
-// A bilinear texel in the low four lanes, channel by channel as LinearSample::Mix does it:
-// (a * (256 - w) + b * w) >> 8 across, then the same down. No lane overflows: the sums stay at
+// Two bilinear texels, the first pixel's in the low four lanes, channel by channel as
+// LinearSample::Mix does it: (a * (256 - w) + b * w) >> 8 across, then the same down, each pixel
+// with its own weights; both pixels' rows are mixed together. No lane overflows: the sums stay at
 // or below 255 * 256.
-Lanes Bilinear(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight,
-               uint32_t wx, uint32_t wy) {
-  const Lanes left = PairOf(topLeft, bottomLeft), right = PairOf(topRight, bottomRight);
-  const Lanes across =
-      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - wx))),
-                                   _mm_mullo_epi16(right, _mm_set1_epi16(short(wx)))),
-                     8);
-  const Lanes bottom = _mm_unpackhi_epi64(across, across);
-  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(short(256 - wy))),
-                                      _mm_mullo_epi16(bottom, _mm_set1_epi16(short(wy)))),
-                        8);
+Lanes BilinearTwo(uint32_t topLeft0, uint32_t topRight0, uint32_t bottomLeft0,
+                  uint32_t bottomRight0, uint32_t wx0, uint32_t wy0, uint32_t topLeft1,
+                  uint32_t topRight1, uint32_t bottomLeft1, uint32_t bottomRight1, uint32_t wx1,
+                  uint32_t wy1) {
+  auto weights = [](uint32_t first, uint32_t second) {
+    return _mm_set_epi16(short(second), short(second), short(second), short(second), short(first),
+                         short(first), short(first), short(first));
+  };
+  const Lanes wx = weights(wx0, wx1), wy = weights(wy0, wy1);
+  const Lanes keepX = _mm_sub_epi16(_mm_set1_epi16(256), wx);
+  const Lanes keepY = _mm_sub_epi16(_mm_set1_epi16(256), wy);
+  auto mix = [](Lanes a, Lanes b, Lanes keep, Lanes w) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, w)), 8);
+  };
+  const Lanes top = mix(PairOf(topLeft0, topLeft1), PairOf(topRight0, topRight1), keepX, wx);
+  const Lanes bottom =
+      mix(PairOf(bottomLeft0, bottomLeft1), PairOf(bottomRight0, bottomRight1), keepX, wx);
+  return mix(top, bottom, keepY, wy);
 }
 
 // Colour channels stepped in 16.16 along a span, as 32-bit lanes.
@@ -558,11 +562,6 @@ Lanes Over(const Lanes& src, const Lanes& dst) {
 }
 Lanes Splat(SDL_Color c) {
   return PairOf(Argb(c), Argb(c));
-}
-Lanes Join(const Lanes& first, const Lanes& second) {
-  Lanes c;
-  for (int k = 0; k < 4; ++k) c.v[k] = first.v[k], c.v[k + 4] = second.v[k];
-  return c;
 }
 bool BothClear(const Lanes& c) {
   return (c.v[3] | c.v[7]) == 0;
@@ -683,6 +682,7 @@ struct NearestSample {
     const int64_t y = std::clamp<int64_t>(v, 0, maxV) >> kFixBits;
     return image->pixels[size_t(y) * size_t(image->stride) + size_t(x)];
   }
+  template <bool kInside = false>
   Lanes Two(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const {
     return PairOf((*this)(u0, v0), (*this)(u1, v1));
   }
@@ -720,29 +720,40 @@ struct LinearSample {
   struct Four {
     uint32_t topLeft, topRight, bottomLeft, bottomRight, wx, wy;
   };
+  static constexpr int64_t kHalfTexel = 1 << (kFixBits - 1);
+  // kInside: (u, v) is known to be inside (see Inside), where the clamps change nothing.
+  template <bool kInside = false>
   Four Around(int64_t u, int64_t v) const {
-    constexpr int64_t kHalfTexel = 1 << (kFixBits - 1);
-    const int64_t su = std::clamp<int64_t>(u - kHalfTexel, 0, maxU);
-    const int64_t sv = std::clamp<int64_t>(v - kHalfTexel, 0, maxV);
+    const int64_t su = kInside ? u - kHalfTexel : std::clamp<int64_t>(u - kHalfTexel, 0, maxU);
+    const int64_t sv = kInside ? v - kHalfTexel : std::clamp<int64_t>(v - kHalfTexel, 0, maxV);
     const int64_t x = su >> kFixBits, y = sv >> kFixBits;
     const uint32_t wx = uint32_t(su >> (kFixBits - 8)) & 0xff;
     const uint32_t wy = uint32_t(sv >> (kFixBits - 8)) & 0xff;
     const size_t stride = size_t(image->stride);
     const uint32_t* top = image->pixels + size_t(y) * stride + size_t(x);
-    const uint32_t* bottom = y < image->height - 1 ? top + stride : top;
-    const size_t right = x < image->width - 1 ? 1 : 0;
+    const uint32_t* bottom = kInside || y < image->height - 1 ? top + stride : top;
+    const size_t right = kInside || x < image->width - 1 ? 1 : 0;
     return {top[0], top[right], bottom[0], bottom[right], wx, wy};
+  }
+  // Whether each of `n` samples from (u, v) stepping (du, dv) has its four texels inside the
+  // image, none moved by a clamp: true for both ends of the run, so for every sample between.
+  bool Inside(int64_t u, int64_t du, int64_t v, int64_t dv, int n) const {
+    auto within = [](int64_t a, int64_t b, int64_t max) {
+      return std::min(a, b) - kHalfTexel >= 0 && std::max(a, b) - kHalfTexel < max;
+    };
+    return within(u, u + du * (n - 1), maxU) && within(v, v + dv * (n - 1), maxV);
   }
   uint32_t operator()(int64_t u, int64_t v) const {
     const Four f = Around(u, v);
     return Mix(Mix(f.topLeft, f.topRight, f.wx), Mix(f.bottomLeft, f.bottomRight, f.wx), f.wy);
   }
   // Two pixels' texels, in a pair.
+  template <bool kInside = false>
   Lanes Two(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const {
 #if defined(__SSE2__)
-    const Four a = Around(u0, v0), b = Around(u1, v1);
-    return Join(Bilinear(a.topLeft, a.topRight, a.bottomLeft, a.bottomRight, a.wx, a.wy),
-                Bilinear(b.topLeft, b.topRight, b.bottomLeft, b.bottomRight, b.wx, b.wy));
+    const Four a = Around<kInside>(u0, v0), b = Around<kInside>(u1, v1);
+    return BilinearTwo(a.topLeft, a.topRight, a.bottomLeft, a.bottomRight, a.wx, a.wy, b.topLeft,
+                       b.topRight, b.bottomLeft, b.bottomRight, b.wx, b.wy);
 #else
     return PairOf((*this)(u0, v0), (*this)(u1, v1));
 #endif
@@ -768,11 +779,18 @@ struct TexturedSpan {
         return;
       }
     }
+    if constexpr (std::is_same_v<Sample, LinearSample>) {
+      if (sample.Inside(tu, u.dx, tv, v.dx, n)) return Pixels<true>(row + x, n, tu, tv, x);
+    }
+    Pixels<false>(row + x, n, tu, tv, x);
+  }
+  // The run's pixels from texel (tu, tv) on; kInside as LinearSample::Around takes it.
+  template <bool kInside>
+  void Pixels(uint32_t* p, int n, int64_t tu, int64_t tv, int x) const {
     ColorStep color(planes, x);
     const Lanes flat = Splat(tint);
-    uint32_t* p = row + x;
     for (; n >= 2; n -= 2, p += 2) {
-      const Lanes texels = sample.Two(tu, tv, tu + u.dx, tv + v.dx);
+      const Lanes texels = sample.template Two<kInside>(tu, tv, tu + u.dx, tv + v.dx);
       tu += 2 * u.dx, tv += 2 * v.dx;
       const Lanes c = kShaded ? color.NextTwo() : flat;
       // Clear texels leave a blend's pixels as they are (most of a text's are clear).

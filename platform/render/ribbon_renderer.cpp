@@ -40,7 +40,10 @@ Bounds RibbonRenderer::bounds() const {
 }
 
 // Each piece is projected by its two ends; across it the ribbon is laid in screen pixels, as the
-// pieces lie in a plane the camera sees face on (a drawing's plane) or nearly so.
+// pieces lie in a plane the camera sees face on (a drawing's plane) or nearly so. Pieces that
+// follow one another (the end of one within half the width of the other's) share their edge:
+// both end on the same two corners, mitred across the bend, so the strip has neither a gap nor a
+// pixel blended twice. A sharp bend leaves its pieces apart, each cut square.
 void RibbonRenderer::Draw(RenderContext& context) {
   if (!sprite || pieces_.empty()) return;
   const Texture* image = context.textures.GetFile(sprite->imageFile);
@@ -65,15 +68,12 @@ void RibbonRenderer::Draw(RenderContext& context) {
   const bool shadows = context.shadows && castShadows;
   const Vector2 shift = context.shadow.offset * context.PixelsPerUnit(centre);
 
-  for (const Piece& piece : pieces_) {
-    const Vector2 a = context.ToScreen(Vector3(m * glm::vec4(piece.from, 0, 1)));
-    const Vector2 b = context.ToScreen(Vector3(m * glm::vec4(piece.to, 0, 1)));
-    const Vector2 d = b - a;
-    const float length = std::sqrt(d.x * d.x + d.y * d.y);
-    if (!(length > 1e-6f)) continue;
-    const Vector2 side = Vector2(-d.y, d.x) * (halfWidth / length);  // to the left
-    const std::array<Vector2, 4> quad = {a - side, b - side, b + side, a + side};
-    const Color tint = MultiplyColor(piece.color, base);
+  LayStrip(context, m, halfWidth);
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    const Corners& c = corners_[i];
+    if (!c.drawn) continue;
+    const std::array<Vector2, 4> quad = {c.fromRight, c.toRight, c.toLeft, c.fromLeft};
+    const Color tint = MultiplyColor(pieces_[i].color, base);
     if (shadows) {
       std::array<Vector2, 4> shadow = quad;
       for (Vector2& p : shadow) p += shift;
@@ -83,6 +83,57 @@ void RibbonRenderer::Draw(RenderContext& context) {
     }
     context.painter.DrawQuad(image->texture, quad, uvMin, uvMax, tint, window);
   }
+}
+
+// The pieces' corners on the screen: each piece's ends pushed `half` pixels to either side,
+// where two pieces join at the point half way between their meeting ends, pushed along the
+// mitre of their two sides.
+void RibbonRenderer::LayStrip(RenderContext& context, const glm::mat4& m, float half) {
+  const size_t n = pieces_.size();
+  corners_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    Corners& c = corners_[i];
+    c.from = context.ToScreen(Vector3(m * glm::vec4(pieces_[i].from, 0, 1)));
+    c.to = context.ToScreen(Vector3(m * glm::vec4(pieces_[i].to, 0, 1)));
+    const Vector2 d = c.to - c.from;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    c.drawn = length > 1e-6f;
+    c.side = c.drawn ? Vector2(-d.y, d.x) * (half / length) : Vector2(0, 0);  // to the left
+    c.fromLeft = c.from + c.side, c.fromRight = c.from - c.side;
+    c.toLeft = c.to + c.side, c.toRight = c.to - c.side;
+  }
+  for (size_t i = 0; i + 1 < n; ++i) {
+    Corners &a = corners_[i], &b = corners_[i + 1];
+    if (!a.drawn || !b.drawn) continue;
+    // Drawn one way or the other: b ends where a starts, or a ends where b starts.
+    if (Near(b.to, a.from, half)) {
+      Join(b.to, a.from, b.side, a.side, half, b.toLeft, b.toRight, a.fromLeft, a.fromRight);
+    } else if (Near(a.to, b.from, half)) {
+      Join(a.to, b.from, a.side, b.side, half, a.toLeft, a.toRight, b.fromLeft, b.fromRight);
+    }
+  }
+}
+
+bool RibbonRenderer::Near(const Vector2& a, const Vector2& b, float half) {
+  const Vector2 d = a - b;
+  return d.x * d.x + d.y * d.y <= half * half;
+}
+
+// `end` closes the first piece and `start` opens the next; their sides (left, `half` long)
+// `before` and `after`. Bends sharper than kMaxBend keep their square ends.
+void RibbonRenderer::Join(const Vector2& end, const Vector2& start, const Vector2& before,
+                          const Vector2& after, float half, Vector2& endLeft, Vector2& endRight,
+                          Vector2& startLeft, Vector2& startRight) {
+  const Vector2 sum = before + after;
+  const float cosine = glm::dot(before, after) / (half * half);
+  if (!(cosine >= kMaxBendCosine)) return;
+  // The mitre: along the two sides' mean, as far as keeps each side `half` from its piece.
+  const float reach = glm::dot(sum, before) / half;
+  if (!(reach > 1e-6f)) return;
+  const Vector2 mitre = sum * (half / reach);
+  const Vector2 at = (end + start) * 0.5f;
+  endLeft = startLeft = at + mitre;
+  endRight = startRight = at - mitre;
 }
 
 }  // namespace ink

@@ -10,6 +10,7 @@
 #include "platform/data/engine_data.h"
 #include "platform/render/light.h"
 #include "platform/render/line_renderer.h"
+#include "platform/render/ribbon_renderer.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/render/sprite_renderer.h"
 #include "tests/platform/render/render_fixture.h"
@@ -297,6 +298,67 @@ TEST_F(SpriteTest, AMaterialTextureIsFoundThroughTheResourcesAndABadPathIsReport
   Frame(2);
   EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_TRUE(log.ContainsPart("texture ../quad: ")) << log.Texts().front();
+}
+
+// A stroke's ribbon of half-transparent white, pieces laid as the draw controller lays them: each
+// from the newer point back to the older one, overlapping its neighbours a little.
+class RibbonTest : public SpriteTest {
+ protected:
+  void SetUp() override {
+    SpriteTest::SetUp();
+    renderer->SetEnabled(false);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_ARGB8888);
+    auto* px = static_cast<uint32_t*>(s->pixels);
+    for (int i = 0; i < 16; ++i) px[i] = 0x80FFFFFF;
+    IMG_SavePNG(s, (dir / "chalk.png").c_str());
+    SDL_FreeSurface(s);
+    chalk = std::make_shared<Sprite>();
+    chalk->imageFile = dir / "chalk.png";
+    chalk->imageWidth = chalk->imageHeight = 4;
+    chalk->rect = {0, 0, 4, 4};
+    ribbon = &engine->CreateObject("stroke").AddComponent<RibbonRenderer>();
+    ribbon->sprite = chalk;
+    ribbon->width = 0.6f;
+    ribbon->castShadows = false;
+  }
+  void Stroke(std::initializer_list<Vector2> points, float overlap = 0.05f) {
+    const std::vector<Vector2> p(points);
+    for (size_t i = 1; i < p.size(); ++i) {
+      const Vector2 along = glm::normalize(p[i - 1] - p[i]) * overlap;
+      ribbon->AddPiece(p[i] - along, p[i - 1] + along, {1, 1, 1, 1});
+    }
+  }
+  // The background with half of white over it.
+  static Color HalfWhite() {
+    return {(kBackground.r + 1) / 2, (kBackground.g + 1) / 2, (kBackground.b + 1) / 2, 1};
+  }
+
+  std::shared_ptr<Sprite> chalk;
+  RibbonRenderer* ribbon = nullptr;
+};
+
+TEST_F(RibbonTest, PiecesThatFollowOneAnotherShareTheirEdgeWithNoPixelBlendedTwice) {
+  Stroke({{-3, 0}, {-1.5f, 0}, {-0.5f, 0}, {0.5f, 0.4f}, {2, 0.4f}});
+  Frame();
+  // Along the middle, across every joint (straight ones and gentle bends): one layer.
+  for (const Vector3 at : {Vector3(-2.5f, 0, 0), Vector3(-1.5f, 0, 0), Vector3(-0.5f, 0, 0),
+                           Vector3(0.5f, 0.4f, 0), Vector3(1.5f, 0.4f, 0)})
+    EXPECT_TRUE(ColorNear(PixelAt(at), HalfWhite(), 0.03f)) << at.x;
+}
+
+TEST_F(RibbonTest, TheOuterSideOfABendIsFilledByTheMitre) {
+  Stroke({{-2, 0}, {0, 0}, {1, 1.19f}}, 0);  // a 50 degree turn to the left
+  Frame();
+  // Past the first piece's end and before the second's start, below the bend.
+  EXPECT_TRUE(ColorNear(PixelAt({0.1f, -0.2f, 0}), HalfWhite(), 0.03f));
+}
+
+TEST_F(RibbonTest, ASharpBendKeepsItsPiecesApartEachCutSquare) {
+  Stroke({{-2, 0}, {0, 0}, {-1.5f, 1}}, 0);
+  Frame();
+  // Past the bend's point the pieces' square ends leave the outside open: no mitre reaching out.
+  EXPECT_TRUE(ColorNear(PixelAt({0.35f, -0.1f, 0}), kBackground, 0.03f));
+  EXPECT_TRUE(ColorNear(PixelAt({-1, 0, 0}), HalfWhite(), 0.03f));
 }
 
 }  // namespace
