@@ -157,6 +157,7 @@ void QW_Shop::SelectItem(int _itemIndex) {
 
 void QW_Shop::BtnChooseItem() {
   SetCurChosenItem(engine(), curSelectedItemIndex);
+  ink::SavePoint(engine(), "skin chosen", {kChosenItemKey});
   SelectItem(curSelectedItemIndex);
   Update_IsChosen();
   OnChosenItemChanged_Static.Invoke();
