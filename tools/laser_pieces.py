@@ -7,21 +7,15 @@ repository root after changing a piece:
     python3 tools/laser_pieces.py
 """
 
-import json
-import os
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets', 'resources')
-OUT = '#2B2145'
+sys.dont_write_bytecode = True  # no cache folder beside the tools
+from levelgen import OUT, circle, material, mirror_track_shapes, write_json
+
 SEGMENTS = 10  # one line renderer a segment of the beam: a beam has at most 10
 # Every layer but Ignore Raycast (2: liquids), the touch targets (8) and the touch surface (9).
 BEAM_LAYERS = 0xFFFFFFFF & ~((1 << 2) | (1 << 8) | (1 << 9))
 TOUCH_LAYER = 8
-
-
-def write(path, node):
-    with open(os.path.join(ROOT, path), 'w') as f:
-        json.dump(node, f, indent=1)
-        f.write('\n')
 
 
 def particles(**kw):
@@ -40,24 +34,24 @@ def beam(sorting=5):
         for i in range(SEGMENTS)]}
 
 
+def glow(name, rings, **sparks):
+    """A glow of flat rings (radius, fill), outermost first, with sparks flying from it."""
+    return {'name': name, 'components': [
+        {'type': 'ShapeRenderer', 'castShadows': False, 'sortingOrder': 6,
+         'shapes': [circle(radius, fill, shadow=False) for radius, fill in rings]},
+        particles(**sparks, sortingOrder=7)]}
+
+
 def start_ray():
-    return {'name': 'StartRay', 'components': [
-        {'type': 'ShapeRenderer', 'castShadows': False, 'sortingOrder': 6, 'shapes': [
-            {'kind': 'circle', 'radius': 0.12, 'fill': '#FF3B3B66', 'castShadow': False},
-            {'kind': 'circle', 'radius': 0.06, 'fill': '#FFE3D6', 'castShadow': False}]},
-        particles(startLifetime=[0.15, 0.3], startSpeed=[0.4, 1.0], startSize=[0.04, 0.09],
-                  startColor='#FF7A50FF', rateOverTime=12, maxParticles=12, sortingOrder=7)]}
+    return glow('StartRay', [(0.12, '#FF3B3B66'), (0.06, '#FFE3D6')],
+                startLifetime=[0.15, 0.3], startSpeed=[0.4, 1.0], startSize=[0.04, 0.09],
+                startColor='#FF7A50FF', rateOverTime=12, maxParticles=12)
 
 
 def end_ray():
-    return {'name': 'EndRay', 'components': [
-        {'type': 'ShapeRenderer', 'castShadows': False, 'sortingOrder': 6, 'shapes': [
-            {'kind': 'circle', 'radius': 0.16, 'fill': '#FF3B3B55', 'castShadow': False},
-            {'kind': 'circle', 'radius': 0.08, 'fill': '#FF8A5ACC', 'castShadow': False},
-            {'kind': 'circle', 'radius': 0.04, 'fill': '#FFF1E8', 'castShadow': False}]},
-        particles(startLifetime=[0.15, 0.35], startSpeed=[0.8, 2.2], startSize=[0.04, 0.1],
-                  startColor='#FFB04AFF', gravityModifier=0.25, rateOverTime=24,
-                  maxParticles=16, sortingOrder=7)]}
+    return glow('EndRay', [(0.16, '#FF3B3B55'), (0.08, '#FF8A5ACC'), (0.04, '#FFF1E8')],
+                startLifetime=[0.15, 0.35], startSpeed=[0.8, 2.2], startSize=[0.04, 0.1],
+                startColor='#FFB04AFF', gravityModifier=0.25, rateOverTime=24, maxParticles=16)
 
 
 def laser_component(**kw):
@@ -112,10 +106,9 @@ def laser():
          'outline': OUT, 'outlineWidth': 0.035, 'offset': [0.25, 0], 'castShadow': False},
         {'kind': 'circle', 'radius': 0.065, 'fill': '#E2303A', 'outline': OUT,
          'outlineWidth': 0.03, 'offset': [0.29, 0], 'castShadow': False},
-        {'kind': 'circle', 'radius': 0.025, 'fill': '#FFC9C0', 'offset': [0.28, 0.02],
-         'castShadow': False},
+        circle(0.025, '#FFC9C0', (0.28, 0.02), shadow=False),
     ]
-    write('Pieces/Mechanisms/Laser.json', {
+    write_json('Pieces/Mechanisms/Laser.json', {
         'name': 'Laser',
         'components': [
             {'type': 'BoxCollider2D', 'size': [0.5, 0.34]},
@@ -131,7 +124,7 @@ def laser():
 
 
 def laser_for_tp():
-    write('Pieces/Mechanisms/LaserForTP.json', {
+    write_json('Pieces/Mechanisms/LaserForTP.json', {
         'name': 'LaserForTP',
         'components': [laser_component(setActiveLaserObjects=['Beam', 'EndRay'])],
         'children': [{'name': 'Nozzle'}, beam(), start_ray(), end_ray()]})
@@ -141,27 +134,18 @@ def mirror():
     # The track runs along local x from Pos1 to Pos2; the slider's surface turns with
     # Slider/Surface's rotation (its up axis is the mirror's normal).
     half = 1.0
-    track = [
-        {'kind': 'line', 'points': [[-half, 0], [half, 0]], 'width': 0.1, 'fill': '#2B214555',
-         'castShadow': False},
-        {'kind': 'line', 'points': [[-half, 0], [half, 0]], 'width': 0.03, 'fill': '#FFFFFF99',
-         'castShadow': False},
-        {'kind': 'circle', 'radius': 0.08, 'fill': '#8F6BFF', 'outline': OUT,
-         'outlineWidth': 0.03, 'offset': [-half, 0], 'castShadow': False},
-        {'kind': 'circle', 'radius': 0.08, 'fill': '#8F6BFF', 'outline': OUT,
-         'outlineWidth': 0.03, 'offset': [half, 0], 'castShadow': False}]
     grip_arrows = []
     for s in (-1, 1):
         grip_arrows.append({'kind': 'polygon', 'points': [
             [s * 0.3, 0], [s * 0.2, 0.08], [s * 0.2, -0.08]], 'fill': '#FFFFFF',
             'outline': OUT, 'outlineWidth': 0.025, 'castShadow': False})
-    write('Pieces/Mechanisms/Mirror.json', {
+    write_json('Pieces/Mechanisms/Mirror.json', {
         'name': 'Mirror',
         'components': [
             {'type': 'QW_Mirror', 'mirror': 'Slider/Surface', 'slider': 'Slider',
              'touchHandler_slider': 'Slider/Grip', 'touchHandler_area': 'Area',
              'pos1_tr': 'Pos1', 'pos2_tr': 'Pos2', 'soundGrab': 'Sound'},
-            {'type': 'ShapeRenderer', 'sortingOrder': 1, 'castShadows': False, 'shapes': track}],
+            {'type': 'ShapeRenderer', 'sortingOrder': 1, 'castShadows': False, 'shapes': mirror_track_shapes(half)}],
         'children': [
             {'name': 'Pos1', 'position': [-half, 0, 0]},
             {'name': 'Pos2', 'position': [half, 0, 0]},
@@ -170,10 +154,8 @@ def mirror():
                     {'type': 'BoxCollider2D', 'size': [0.8, 0.8], 'isTrigger': True},
                     {'type': 'QW_TouchHandler'},
                     {'type': 'ShapeRenderer', 'sortingOrder': 2, 'shapes': [
-                        {'kind': 'circle', 'radius': 0.24, 'fill': '#8F6BFF', 'outline': OUT,
-                         'outlineWidth': 0.035},
-                        {'kind': 'circle', 'radius': 0.17, 'fill': '#B49CFF',
-                         'castShadow': False}] + grip_arrows}]},
+                        circle(0.24, '#8F6BFF', outline=OUT),
+                        circle(0.17, '#B49CFF', shadow=False)] + grip_arrows}]},
                 {'name': 'Surface', 'components': [
                     {'type': 'BoxCollider2D', 'size': [0.8, 0.09]},
                     {'type': 'QW_MirrorSurface'},
@@ -194,7 +176,7 @@ def mirror():
 
 
 def laser_button():
-    write('Pieces/Mechanisms/LaserButton.json', {
+    write_json('Pieces/Mechanisms/LaserButton.json', {
         'name': 'LaserButton',
         'components': [
             {'type': 'BoxCollider2D', 'size': [0.7, 0.16], 'offset': [0, 0.13]},
@@ -214,11 +196,11 @@ def laser_button():
                  'to': [0, -0.11, 0], 'duration': 0.2, 'ignoreTimeScale': False}]}]})
 
 
-def material():
-    write('Materials/LaserBeam.mat.json', {
-        'name': 'LaserBeam', 'shader': 'Unlit/Texture', 'colors': {'_Color': [1, 1, 1, 1]},
-        'textures': {'_MainTex': {'texture': 'Textures/Pieces/LaserBeam', 'scale': [1, 1],
-                                  'offset': [0, 0]}}})
+def beam_material():
+    write_json('Materials/LaserBeam.mat.json', material(
+        'LaserBeam', [1, 1, 1, 1], shader='Unlit/Texture',
+        textures={'_MainTex': {'texture': 'Textures/Pieces/LaserBeam', 'scale': [1, 1],
+                               'offset': [0, 0]}}))
 
 
 if __name__ == '__main__':
@@ -226,4 +208,4 @@ if __name__ == '__main__':
     laser_for_tp()
     mirror()
     laser_button()
-    material()
+    beam_material()

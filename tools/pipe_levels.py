@@ -29,15 +29,13 @@ import json
 import os
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-RESOURCES = os.path.join(HERE, '..', 'assets', 'resources')
-LEVELS_DIR = os.path.join(RESOURCES, 'Levels', 'Pipes')
-PIECES_DIR = os.path.join(RESOURCES, 'Pieces', 'Pipes')
-MATERIALS_DIR = os.path.join(RESOURCES, 'Materials')
+sys.dont_write_bytecode = True  # no cache folder beside the tools
+from levelgen import (EDGE, GRASS, GRASS_LIGHT, GROUND, OUT, OUTW, RESOURCES, Numbered, box,
+                      circle, line, material, on_field, r4, write_json, write_solution)
 
-OUT = '#2B2145'
-OUTW = 0.035
-GROUND, GRASS, GRASS_LIGHT = '#B8A6DC', '#9ED9A6', '#CDEFD2'
+LEVELS_DIR = 'Levels/Pipes'
+PIECES_DIR = 'Pieces/Pipes'
+MATERIALS_DIR = 'Materials'
 WATER, WATER_LIGHT = '#74C2F5', '#DDF3FF'
 TILE, TILE_FROZEN, BOLT = '#F6F2FD', '#CFC6E6', '#8E84AE'
 TUBE, TUBE_LIGHT = '#E9EDF3', '#FFFFFF'
@@ -53,55 +51,6 @@ HOLES = {'I': [1, 0, 1, 0], 'L': [1, 1, 0, 0], 'T': [1, 1, 1, 0], 'X': [1, 1, 1,
 TEMPLATE = {'I': 'Straight', 'L': 'Corner', 'T': 'Tee', 'X': 'Cross', 'C': 'Cap'}
 
 GROUND_TOP = -3.0
-EDGE = 2.45
-# Where a tap target must be: inside the screen's width with a margin, above the ad banner and
-# below the top bar.
-TARGET_X, TARGET_Y = (-2.2, 2.2), (-3.3, 2.5)
-
-
-def r4(v):
-    return [round(x, 4) for x in v]
-
-
-def box(size, fill, offset=(0, 0), radius=0.0, outline=None, rotation=0, shadow=True):
-    s = {'kind': 'box', 'size': r4(size), 'radius': round(radius, 4), 'fill': fill}
-    if offset != (0, 0):
-        s['offset'] = r4(offset)
-    if outline:
-        s['outline'] = outline
-        s['outlineWidth'] = OUTW
-    if rotation:
-        s['rotation'] = rotation
-    if not shadow:
-        s['castShadow'] = False
-    return s
-
-
-def circle(radius, fill, offset=(0, 0), outline=None, shadow=True):
-    s = {'kind': 'circle', 'radius': round(radius, 4), 'fill': fill}
-    if offset != (0, 0):
-        s['offset'] = r4(offset)
-    if outline:
-        s['outline'] = outline
-        s['outlineWidth'] = OUTW
-    if not shadow:
-        s['castShadow'] = False
-    return s
-
-
-def line(points, width, fill, shadow=False):
-    s = {'kind': 'line', 'points': [r4(p) for p in points], 'width': round(width, 4),
-         'fill': fill}
-    if not shadow:
-        s['castShadow'] = False
-    return s
-
-
-def write_json(path, node):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, 'w') as f:
-        json.dump(node, f, indent=1, ensure_ascii=False)
-        f.write('\n')
 
 
 # ---- the pieces ------------------------------------------------------------------------------
@@ -293,10 +242,6 @@ def hero_at_button_template():
     model['components'] = [c for c in model['components'] if c['type'] != 'TweenRotation']
     return {'name': 'HeroAtButton', 'components': [{'type': 'QW_PlayerInPipeLevel'}],
             'children': [model]}
-
-
-def material(name, color):
-    return {'name': name, 'shader': 'Sprites/Default', 'colors': {'_Color': color}}
 
 
 def write_pieces():
@@ -525,8 +470,7 @@ class Board:
                                            'ignoreTimeScale': False}]}]
             board['children'].append(node)
             refs[cell.name] = 'Board/' + cell.name
-            if not cell.frozen and not (TARGET_X[0] <= x <= TARGET_X[1]
-                                        and TARGET_Y[0] <= y <= TARGET_Y[1]):
+            if not cell.frozen and not on_field(x, y):
                 raise SystemExit('%s: %s at (%.2f, %.2f) is off the play field'
                                  % (self.name, cell.name, x, y))
         starts = []
@@ -595,20 +539,14 @@ class Board:
             'pipes': [refs[n] for n in refs], 'pipeStuffStarts': starts,
             'pipeStuffEnds': ends}], 'children': children}
         write_json(os.path.join(LEVELS_DIR, self.name + '.json'), level)
-        with open(os.path.join(LEVELS_DIR, self.name + '.solution.jsonl'), 'w') as f:
-            for i, cell in enumerate(taps):
-                f.write(json.dumps({'t': round(1.0 + 0.6 * i, 2),
-                                    'tap': {'object': '%s/Board/%s' % (self.name, cell.name)}})
-                        + '\n')
+        write_solution(os.path.join(LEVELS_DIR, self.name + '.solution.jsonl'),
+                       [{'t': round(1.0 + 0.6 * i, 2),
+                         'tap': {'object': '%s/Board/%s' % (self.name, cell.name)}}
+                        for i, cell in enumerate(taps)])
         return len(taps)
 
 
-LEVELS = {}
-
-
-def level(fn):
-    LEVELS[int(fn.__name__[len('level'):])] = fn
-    return fn
+LEVELS = level = Numbered()
 
 
 @level

@@ -10,22 +10,16 @@ changing a level, then check every level with `build/inkpaw --verify-levels`:
     python3 tools/puzzle_levels.py 3 4        # only these
 """
 
-import json
 import math
-import os
 import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'assets', 'resources',
-                    'Levels', 'Puzzle')
-OUTLINE = '#2B2145'
-GROUND, GRASS, GRASS_LIGHT = '#B8A6DC', '#9ED9A6', '#CDEFD2'
+sys.dont_write_bytecode = True  # no cache folder beside the tools
+from levelgen import (EDGE, GRASS, GRASS_LIGHT, GROUND, OUT, Numbered, mirror_track_shapes,
+                      on_field, r4, write_json, write_solution)
+
+FOLDER = 'Levels/Puzzle'
 SHELF, SHELF_LIGHT = '#9FD8CB', '#C6EBE2'
 BOTTOM = -4.6  # the ground's blocks reach below the screen
-EDGE = 2.45  # the screen's half width: ground and shelves stop at it
-
-
-def r3(v):
-    return [round(x, 4) for x in v]
 
 
 class Level:
@@ -44,54 +38,54 @@ class Level:
         x0, x1 = max(x0, -EDGE), min(x1, EDGE)
         w, h = x1 - x0, top - bottom
         shapes = [{'kind': 'box', 'size': [w, h], 'radius': 0.1, 'fill': GROUND,
-                   'outline': OUTLINE, 'outlineWidth': 0.035}]
+                   'outline': OUT, 'outlineWidth': 0.035}]
         if grass:
             # The grass overhangs the block a little, but not past the screen's edge.
             g0, g1 = max(x0 - 0.02, -EDGE), min(x1 + 0.02, EDGE)
-            shapes += [{'kind': 'box', 'size': r3([g1 - g0, 0.26]), 'radius': 0.12, 'fill': GRASS,
-                        'outline': OUTLINE, 'outlineWidth': 0.035,
-                        'offset': r3([(g0 + g1) / 2 - (x0 + x1) / 2, h / 2 - 0.13])},
+            shapes += [{'kind': 'box', 'size': r4([g1 - g0, 0.26]), 'radius': 0.12, 'fill': GRASS,
+                        'outline': OUT, 'outlineWidth': 0.035,
+                        'offset': r4([(g0 + g1) / 2 - (x0 + x1) / 2, h / 2 - 0.13])},
                        {'kind': 'box', 'size': [max(w - 0.2, 0.05), 0.07], 'radius': 0.035,
                         'fill': GRASS_LIGHT, 'offset': [0, h / 2 - 0.07], 'castShadow': False}]
-        self.children.append({'name': name, 'position': r3([(x0 + x1) / 2, (top + bottom) / 2, 0]),
-                              'components': [{'type': 'BoxCollider2D', 'size': r3([w, h])},
+        self.children.append({'name': name, 'position': r4([(x0 + x1) / 2, (top + bottom) / 2, 0]),
+                              'components': [{'type': 'BoxCollider2D', 'size': r4([w, h])},
                                              {'type': 'ShapeRenderer', 'shapes': shapes}]})
 
     def shelf(self, name, x0, x1, y, h=0.3):
         """A floating shelf whose top is at y."""
         x0, x1 = max(x0, -EDGE), min(x1, EDGE)
         w = x1 - x0
-        self.children.append({'name': name, 'position': r3([(x0 + x1) / 2, y - h / 2, 0]),
+        self.children.append({'name': name, 'position': r4([(x0 + x1) / 2, y - h / 2, 0]),
                               'components': [
-                                  {'type': 'BoxCollider2D', 'size': r3([w, h])},
+                                  {'type': 'BoxCollider2D', 'size': r4([w, h])},
                                   {'type': 'ShapeRenderer', 'shapes': [
-                                      {'kind': 'box', 'size': r3([w, h]), 'radius': min(0.1, h / 2),
-                                       'fill': SHELF, 'outline': OUTLINE, 'outlineWidth': 0.035},
-                                      {'kind': 'box', 'size': r3([max(w - 0.12, 0.05), min(0.105, h / 3)]),
+                                      {'kind': 'box', 'size': r4([w, h]), 'radius': min(0.1, h / 2),
+                                       'fill': SHELF, 'outline': OUT, 'outlineWidth': 0.035},
+                                      {'kind': 'box', 'size': r4([max(w - 0.12, 0.05), min(0.105, h / 3)]),
                                        'radius': min(0.05, h / 6), 'fill': SHELF_LIGHT,
                                        'offset': [0, round(h / 2 - 0.06, 4)], 'castShadow': False}]}]})
 
     def wall(self, name, x, y0, y1, w=0.2):
         """A vertical shelf from y0 to y1."""
         h = y1 - y0
-        self.children.append({'name': name, 'position': r3([x, (y0 + y1) / 2, 0]),
+        self.children.append({'name': name, 'position': r4([x, (y0 + y1) / 2, 0]),
                               'components': [
-                                  {'type': 'BoxCollider2D', 'size': r3([w, h])},
+                                  {'type': 'BoxCollider2D', 'size': r4([w, h])},
                                   {'type': 'ShapeRenderer', 'shapes': [
-                                      {'kind': 'box', 'size': r3([w, h]), 'radius': min(0.1, w / 2),
-                                       'fill': SHELF, 'outline': OUTLINE, 'outlineWidth': 0.035}]}]})
+                                      {'kind': 'box', 'size': r4([w, h]), 'radius': min(0.1, w / 2),
+                                       'fill': SHELF, 'outline': OUT, 'outlineWidth': 0.035}]}]})
 
     def slope(self, name, points):
         """A solid polygon of ground (a ramp), points counter-clockwise."""
         self.children.append({'name': name, 'components': [
-            {'type': 'PolygonCollider2D', 'points': [r3(p) for p in points]},
+            {'type': 'PolygonCollider2D', 'points': [r4(p) for p in points]},
             {'type': 'ShapeRenderer', 'shapes': [
-                {'kind': 'polygon', 'points': [r3(p) for p in points], 'fill': SHELF,
-                 'outline': OUTLINE, 'outlineWidth': 0.035}]}]})
+                {'kind': 'polygon', 'points': [r4(p) for p in points], 'fill': SHELF,
+                 'outline': OUT, 'outlineWidth': 0.035}]}]})
 
     # ---- pieces ---------------------------------------------------------------------------
     def piece(self, template, name, x, y, rotation=0, overrides=None, **extra):
-        node = {'template': template, 'name': name, 'position': r3([x, y, 0])}
+        node = {'template': template, 'name': name, 'position': r4([x, y, 0])}
         if rotation:
             node['rotation'] = [0, 0, rotation]
         if overrides:
@@ -137,7 +131,7 @@ class Level:
             hx = length / 2 + 0.26
             a = math.radians(angle)
             extra['children+'] = [{'template': 'Pieces/Hints/Hand', 'name': 'Hint',
-                                   'position': r3([hx + 0.05, -0.42, -0.05]),
+                                   'position': r4([hx + 0.05, -0.42, -0.05]),
                                    'rotation': [0, 0, -angle]}]
         a = math.radians(angle)
         reach = length / 2 + 0.26
@@ -155,7 +149,7 @@ class Level:
              'Platform/Surface:BoxCollider2D.size': [width, 0.2],
              'Platform/Model:ShapeRenderer.shapes': lift_model_shapes(width),
              'Platform/Button:BoxCollider2D.size': [max(width, 0.7), 0.95],
-             'End:position': r3([ex, ey, 0]),
+             'End:position': r4([ex, ey, 0]),
              ':ShapeRenderer.shapes': lift_rail_shapes(ex, ey)}
         if speed is not None:
             o['Platform:QW_Lift.moveSpeed'] = speed
@@ -205,9 +199,9 @@ class Level:
             o[component + '.tutorialPrefsKey'] = 'QW_Rope_tutorial_Puzzle%d_%s' % (self.number, name)
             self.children.append({
                 'template': 'Pieces/Hints/Hand', 'name': 'Rope Hint',
-                'position': r3([x0, hy - 0.4, -0.05]),
-                'components+': [{'type': 'TweenPosition', 'from': r3([x0, hy - 0.4, -0.05]),
-                                 'to': r3([x1, hy - 0.4, -0.05]), 'duration': 1.1,
+                'position': r4([x0, hy - 0.4, -0.05]),
+                'components+': [{'type': 'TweenPosition', 'from': r4([x0, hy - 0.4, -0.05]),
+                                 'to': r4([x1, hy - 0.4, -0.05]), 'duration': 1.1,
                                  'style': 'PingPong', 'method': 'EaseInOut'}]})
         check_target(self, name, x, y - length / 2)
         return self.piece('Pieces/Mechanisms/' + kind, name, x, y, overrides=o, **extra)
@@ -223,7 +217,7 @@ class Level:
         o = {'Platform:BoxCollider2D.size': [width, 0.2],
              'Platform/Model:ShapeRenderer.shapes': mover_model_shapes(width),
              'Platform:TZ_SimpleMover.moveDuration': period,
-             'Target:position': r3([to[0] - x, to[1] - y, 0]),
+             'Target:position': r4([to[0] - x, to[1] - y, 0]),
              ':ShapeRenderer.shapes': mover_rail_shapes(to[0] - x, to[1] - y)}
         if not surface:
             o['Platform:QW_LiftSurface.enabled'] = False
@@ -235,8 +229,8 @@ class Level:
         rope hanging from the belt) rides it from start_x to end_x at `speed`, once, from the
         start of the level (after `delay` seconds)."""
         target = rider['name'] + ' Stop'
-        self.children.append({'name': target, 'position': r3([end_x, y, 0])})
-        rider['position'] = r3([start_x, y, 0])
+        self.children.append({'name': target, 'position': r4([end_x, y, 0])})
+        rider['position'] = r4([start_x, y, 0])
         rider.setdefault('components+', []).extend([
             {'type': 'TweenPosition', 'enabled': False, 'ignoreTimeScale': False},
             {'type': 'TZ_SimpleMover', 'tweenPos': rider['name'], 'moveTarget': target,
@@ -298,34 +292,23 @@ class Level:
         """A quick drag from world point `start` to `end` (a swipe across a rope)."""
         for x, y in (start, end):
             check_target(self, 'the swipe at %.1f s' % t, x, y)
-        self.drag(t, tuple(r3(start)), tuple(r3(end)), duration)
+        self.drag(t, tuple(r4(start)), tuple(r4(end)), duration)
 
     def write(self):
         level = {'name': self.name, 'components': [{'type': 'QW_Level'}],
                  'children': self.children}
-        with open(os.path.join(ROOT, self.name + '.json'), 'w') as f:
-            json.dump(level, f, indent=1)
-            f.write('\n')
-        with open(os.path.join(ROOT, self.name + '.solution.jsonl'), 'w') as f:
-            if self.order:
-                f.write('# verify: order\n')
-            lines = [(t, {'t': t, 'tap': {'object': self.name + '/' + target}})
-                     for t, target in self.taps]
-            lines += [(t, {'t': t, 'drag': {'from': {'world': list(a)}, 'to': {'world': list(b)},
-                                            'duration': d}})
-                      for t, a, b, d in self.drags]
-            for _, line in sorted(lines, key=lambda x: x[0]):
-                f.write(json.dumps(line) + '\n')
-
-
-OUT = OUTLINE
-# Where a tap target must be: inside the screen's width with a margin, above the ad banner and
-# below the top bar.
-TARGET_X, TARGET_Y = (-2.2, 2.2), (-3.3, 2.5)
+        write_json(FOLDER + '/' + self.name + '.json', level)
+        lines = [(t, {'t': t, 'tap': {'object': self.name + '/' + target}})
+                 for t, target in self.taps]
+        lines += [(t, {'t': t, 'drag': {'from': {'world': list(a)}, 'to': {'world': list(b)},
+                                        'duration': d}})
+                  for t, a, b, d in self.drags]
+        write_solution(FOLDER + '/' + self.name + '.solution.jsonl',
+                       [line for _, line in sorted(lines, key=lambda x: x[0])], order=self.order)
 
 
 def check_target(level, name, x, y):
-    if not (TARGET_X[0] <= x <= TARGET_X[1] and TARGET_Y[0] <= y <= TARGET_Y[1]):
+    if not on_field(x, y):
         raise SystemExit('%s: the tap target of %s at (%.2f, %.2f) is off the play field'
                          % (level.name, name, x, y))
 
@@ -349,11 +332,11 @@ def lift_model_shapes(width):
 
 
 def lift_rail_shapes(ex, ey):
-    return [{'kind': 'line', 'points': [[0, -0.34], r3([ex, ey - 0.34])], 'width': 0.07,
+    return [{'kind': 'line', 'points': [[0, -0.34], r4([ex, ey - 0.34])], 'width': 0.07,
              'fill': '#2B214530', 'castShadow': False},
             {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'offset': [0, -0.34],
              'castShadow': False},
-            {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'offset': r3([ex, ey - 0.34]),
+            {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'offset': r4([ex, ey - 0.34]),
              'castShadow': False}]
 
 
@@ -372,10 +355,10 @@ def rope_link_shapes(i, spacing):
 
 
 def mover_rail_shapes(ex, ey):
-    return [{'kind': 'line', 'points': [[0, 0], r3([ex, ey])], 'width': 0.07,
+    return [{'kind': 'line', 'points': [[0, 0], r4([ex, ey])], 'width': 0.07,
              'fill': '#2B214530', 'castShadow': False},
             {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'castShadow': False},
-            {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'offset': r3([ex, ey]),
+            {'kind': 'circle', 'radius': 0.06, 'fill': '#2B214560', 'offset': r4([ex, ey]),
              'castShadow': False}]
 
 
@@ -385,23 +368,8 @@ def mover_model_shapes(width):
             {'kind': 'box', 'size': [round(width - 0.14, 4), 0.05], 'radius': 0.025,
              'fill': '#E6DCFF', 'offset': [0, 0.045], 'castShadow': False}]
 
-def mirror_track_shapes(half):
-    return [{'kind': 'line', 'points': [[-half, 0], [half, 0]], 'width': 0.1, 'fill': '#2B214555',
-             'castShadow': False},
-            {'kind': 'line', 'points': [[-half, 0], [half, 0]], 'width': 0.03, 'fill': '#FFFFFF99',
-             'castShadow': False},
-            {'kind': 'circle', 'radius': 0.08, 'fill': '#8F6BFF', 'outline': OUT,
-             'outlineWidth': 0.03, 'offset': [-half, 0], 'castShadow': False},
-            {'kind': 'circle', 'radius': 0.08, 'fill': '#8F6BFF', 'outline': OUT,
-             'outlineWidth': 0.03, 'offset': [half, 0], 'castShadow': False}]
 
-
-LEVELS = {}
-
-
-def level(fn):
-    LEVELS[int(fn.__name__[len('level'):])] = fn
-    return fn
+LEVELS = level = Numbered()
 
 
 # ---- pins ---------------------------------------------------------------------------------
@@ -520,7 +488,7 @@ def level6(L):
     door = L.pin('Door', -0.6, -1.48, length=1.2, angle=90, travel=0.9)
     L.order = True
     L.tap(1.0, door)
-    L.tap(4.5, L.lift('Lift1', 1.175, -2.55, width=2.1, travel=3.05, speed=0.3, dependences=['Door']))
+    L.tap(3.0, L.lift('Lift1', 1.175, -2.55, width=2.1, travel=3.05, speed=0.3, dependences=['Door']))
 
 
 @level
@@ -568,7 +536,7 @@ def level8(L):
     L.home(1.75, -3.0)
     bomb = bomb_cup(L, 'Cup', 0.6, 1.3)
     L.order = True
-    L.tap(1.0, bomb)
+    L.tap(0.6, bomb)
     L.tap(5.0, L.pin('Door', -1.45, 1.02, length=1.2, angle=90))
 
 

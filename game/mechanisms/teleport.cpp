@@ -4,6 +4,7 @@
 #include "game/level/level_delta_time.h"
 #include "game/level/level_services.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/data/reflect.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
@@ -31,7 +32,8 @@ void QW_Teleport::Func_CollisionBegan(const ink::Collision2D& collision) {
 
 void QW_Teleport::TouchedBy(const ink::Collider2D& other) {
   _teleportingItem.Reset(other.GetComponent<QW_TeleportingItem>());
-  if (QW_TeleportingItem* item = _teleportingItem.get()) Teleport(item);
+  QW_TeleportingItem* item = _teleportingItem.get();
+  if (item && !item->TeleportedThisFrame()) Teleport(item);
 }
 
 void QW_Teleport::Teleport(QW_TeleportingItem* _item) {
@@ -78,6 +80,7 @@ bool QW_TeleportingItem::IsCanTeleport(QW_Teleport* from, QW_Teleport* /*to*/) c
 void QW_TeleportingItem::Teleport(QW_Teleport* from, QW_Teleport* to) {
   lastTp_from = from;
   lastTp_to = to;
+  _tripFrame = engine().time().frameCount();
   _reverseTeleportTimer = reverseTeleportDelay;
   if (const ink::GameObject* spawn = to ? to->spawnPoint.get() : nullptr)
     transform().SetPosition(spawn->transform().position());
@@ -87,6 +90,10 @@ void QW_TeleportingItem::Teleport(QW_Teleport* from, QW_Teleport* to) {
     body->SetAngularVelocity(0);
   }
   onTeleported.Invoke();
+}
+
+bool QW_TeleportingItem::TeleportedThisFrame() const {
+  return _tripFrame == engine().time().frameCount();
 }
 
 void QW_TeleportingItem::Update() {

@@ -1,9 +1,12 @@
 #pragma once
+
 // Teleports come in pairs. Anything carrying a QW_TeleportingItem (a character, a drawn body, a
 // falling object) that touches a teleport reappears at the partner's spawn point, standing still;
 // a short guard keeps the partner from sending it straight back. Both teleports play their effect
 // and the sound "teleport" plays. A teleport without a partner pairs with the other active
 // teleport of the level on its first use.
+
+#include <cstdint>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -69,11 +72,15 @@ class QW_TeleportingItem : public ink::Component {
   virtual bool IsCanTeleport(QW_Teleport* from, QW_Teleport* to) const;
 
   float reverseTeleportTimer() const { return _reverseTeleportTimer; }
+  // True in the frame of a trip: an item with several colliders touches a teleport with each of
+  // them in one physics step, and makes one trip.
+  bool TeleportedThisFrame() const;
 
   void Update() override;
 
  private:
   float _reverseTeleportTimer = 0;
+  int64_t _tripFrame = -1;  // the engine frame of the last trip
 };
 
 }  // namespace inkpaw

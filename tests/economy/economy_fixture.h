@@ -90,9 +90,6 @@ class EconomyTest : public GameTest {
     ResetEconomyStatics();
   }
 
-  // Seconds of frames at the fixed step.
-  void Seconds(double seconds) { Frame(static_cast<int>(seconds / kStep + 0.5)); }
-
   // A component whose fields `setup` sets before it wakes, as scene data would, on a new root
   // object (or under `parent`).
   template <class T, class Setup>

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "shell/analytics.h"
 #include "tests/economy/economy_fixture.h"
 #include "tests/shell/fake_analytics.h"
+#include "tests/support/trace_file.h"
 
 namespace inkpaw::test {
 namespace {
@@ -26,14 +26,13 @@ class LockItemTest : public EconomyTest {
  protected:
   void SetUp() override {
     EconomyTest::SetUp();
-    traceFile = std::filesystem::path(::testing::TempDir()) / "lock_item_trace.jsonl";
-    ASSERT_TRUE(engine->trace().Open(traceFile, [] { return 0; }));
+    ASSERT_TRUE(trace.Open(*engine, "lock_item_trace"));
     engine->AddSystem<FakeAnalytics>();
     Make<Analytics>("Analytics");
     StartAds();
   }
   void TearDown() override {
-    engine->trace().Close();
+    trace.Close();
     EconomyTest::TearDown();
   }
 
@@ -72,25 +71,12 @@ class LockItemTest : public EconomyTest {
     videos->Finish(rewarded);
   }
 
-  // The analytics events so far, in order.
-  std::vector<std::string> Events() {
-    engine->trace().Close();
-    std::vector<std::string> out;
-    std::ifstream in(traceFile);
-    const std::string mark = R"("kind":"analytics","event":")";
-    for (std::string line; std::getline(in, line);) {
-      const size_t at = line.find(mark);
-      if (at == std::string::npos) continue;
-      const size_t from = at + mark.size();
-      out.push_back(line.substr(from, line.find('"', from) - from));
-    }
-    EXPECT_TRUE(engine->trace().Open(traceFile, [] { return 0; }));
-    return out;
-  }
+  // The analytics events since the last look, in order.
+  std::vector<std::string> Events() { return trace.AnalyticsEvents(); }
 
   ink::PrefsStore& prefs() { return ink::PrefsOf(*engine); }
 
-  std::filesystem::path traceFile;
+  TraceFile trace;
   int cells = 0;
 };
 

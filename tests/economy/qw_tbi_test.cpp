@@ -2,10 +2,7 @@
 // cooldown that follows, a video closed early, and buttons hiding while videos are off.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +20,7 @@
 #include "shell/analytics.h"
 #include "tests/economy/tbi_fixture.h"
 #include "tests/shell/fake_analytics.h"
+#include "tests/support/trace_file.h"
 
 namespace inkpaw::test {
 namespace {
@@ -57,10 +55,7 @@ class QwTbiTest : public TimeBasedItemTestBase {
  protected:
   void SetUp() override {
     TimeBasedItemTestBase::SetUp();
-    // One file per test process: ctest runs the cases side by side.
-    traceFile = std::filesystem::path(::testing::TempDir()) /
-                ("qw_tbi_trace-" + std::to_string(::getpid()) + ".jsonl");
-    ASSERT_TRUE(engine->trace().Open(traceFile, [] { return 0; }));
+    ASSERT_TRUE(trace.Open(*engine, "qw_tbi_trace"));
     engine->AddSystem<FakeAnalytics>();
     Make<Analytics>("Analytics");  // the events reach the trace through it
     game = &Spawn("Flow/Game");
@@ -78,7 +73,7 @@ class QwTbiTest : public TimeBasedItemTestBase {
     Frame();
   }
   void TearDown() override {
-    engine->trace().Close();
+    trace.Close();
     TimeBasedItemTestBase::TearDown();
   }
 
@@ -104,14 +99,7 @@ class QwTbiTest : public TimeBasedItemTestBase {
   }
 
   // The trace so far, one record a line.
-  std::vector<std::string> Trace() {
-    engine->trace().Close();
-    std::vector<std::string> lines;
-    std::ifstream in(traceFile);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    EXPECT_TRUE(engine->trace().Open(traceFile, [] { return 0; }));  // starts a new file
-    return lines;
-  }
+  std::vector<std::string> Trace() { return trace.Lines(); }
   // Lines of `trace` containing `fragment`, by index.
   static std::vector<size_t> Find(const std::vector<std::string>& trace,
                                   const std::string& fragment) {
@@ -132,7 +120,7 @@ class QwTbiTest : public TimeBasedItemTestBase {
     ASSERT_EQ(mc->state, State::Game);
   }
 
-  std::filesystem::path traceFile;
+  TraceFile trace;
   ink::GameObject* game = nullptr;
   QW_MainController* mc = nullptr;
   QW_LevelsController* levels = nullptr;

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +23,7 @@
 #include "platform/render/renderer.h"
 #include "tests/economy/economy_fixture.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/trace_file.h"
 
 namespace inkpaw::test {
 namespace {
@@ -45,8 +44,7 @@ class ShopTest : public GameTest {
     UseGameScene();
     ink::PrefsOf(*engine).SetInt(RewardedVideoController::kCurrencyKey, coins);
     if (seed) seed(ink::PrefsOf(*engine));
-    traceFile = std::filesystem::path(::testing::TempDir()) / "shop_trace.jsonl";
-    ASSERT_TRUE(engine->trace().Open(traceFile, [] { return 0; }));
+    ASSERT_TRUE(trace.Open(*engine, "shop_trace"));
     mc = LoadGameScene();
     ASSERT_NE(mc, nullptr);
     Frame(30);  // the local ad network starts after half a second
@@ -56,7 +54,7 @@ class ShopTest : public GameTest {
     ASSERT_NE(shop, nullptr);
   }
   void TearDown() override {
-    engine->trace().Close();
+    trace.Close();
     GameTest::TearDown();
   }
 
@@ -79,25 +77,13 @@ class ShopTest : public GameTest {
   }
   int Coins() const { return RewardedVideoController::Instance()->currency; }
 
-  std::vector<std::string> Events() {
-    engine->trace().Close();
-    std::vector<std::string> out;
-    std::ifstream in(traceFile);
-    const std::string mark = R"("kind":"analytics","event":")";
-    for (std::string line; std::getline(in, line);) {
-      const size_t at = line.find(mark);
-      if (at == std::string::npos) continue;
-      const size_t from = at + mark.size();
-      out.push_back(line.substr(from, line.find('"', from) - from));
-    }
-    EXPECT_TRUE(engine->trace().Open(traceFile, [] { return 0; }));
-    return out;
-  }
+  // The analytics events since the last look, in order.
+  std::vector<std::string> Events() { return trace.AnalyticsEvents(); }
   static bool Has(const std::vector<std::string>& events, const std::string& name) {
     return std::find(events.begin(), events.end(), name) != events.end();
   }
 
-  std::filesystem::path traceFile;
+  TraceFile trace;
   QW_MainController* mc = nullptr;
   QW_Shop* shop = nullptr;
   ScriptedRewardedAds* videos = nullptr;
@@ -162,6 +148,10 @@ TEST_F(ShopTest, EachCellOffersWhatItsLockAllows) {
   TapWidget("UI Root/Shop/Actions/Choose");
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(ink::PrefsOf(*engine).GetInt(QW_Shop::kChosenItemKey), 1);
+  const std::vector<std::string> records = trace.Lines();
+  EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const std::string& line) {
+    return line.find(R"("kind":"saved","what":"skin chosen")") != std::string::npos;
+  })) << "the choice is a save point";
   EXPECT_TRUE(Item(1).isChosen());
   EXPECT_FALSE(Item(0).isChosen());
   EXPECT_EQ(Offers(), std::vector<std::string>{});

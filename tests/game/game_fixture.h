@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -153,12 +154,12 @@ class GameTest : public ::testing::Test {
     return label ? label->text : "<no label at " + std::string(path) + ">";
   }
 
-  // A template's tree as a scene root; fails the test on a data error.
-  ink::GameObject& Spawn(std::string_view templatePath) {
+  // A template's tree as a scene root, or under `parent`; fails the test on a data error.
+  ink::GameObject& Spawn(std::string_view templatePath, ink::GameObject* parent = nullptr) {
     ink::DataErrors errors;
     ink::InstantiateOptions options;
     options.errors = &errors;
-    ink::GameObject* root = ink::Instantiate(*engine, templatePath, nullptr, options);
+    ink::GameObject* root = ink::Instantiate(*engine, templatePath, parent, options);
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
     if (!root) {
       ADD_FAILURE() << "no template " << templatePath;
@@ -170,6 +171,8 @@ class GameTest : public ::testing::Test {
   void Frame(int frames = 1) {
     for (int i = 0; i < frames; ++i) engine->Step(kStep);
   }
+  // Seconds of frames at the fixed step.
+  void Seconds(double seconds) { Frame(static_cast<int>(std::lround(seconds / kStep))); }
 
   // ---- pointer and keys (applied at the next frame) -----------------------------------------
   void Down(ink::Vector2 at, int finger = 0) {

@@ -35,16 +35,6 @@ class DrawAssetsTest : public GameTest {
     QW_DrawController::ResetInstance();
   }
 
-  ink::GameObject& SpawnUnder(std::string_view path, ink::GameObject* parent) {
-    ink::DataErrors errors;
-    ink::InstantiateOptions options;
-    options.errors = &errors;
-    ink::GameObject* o = ink::Instantiate(*engine, path, parent, options);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    EXPECT_TRUE(o) << path;
-    return o ? *o : engine->CreateObject("missing");
-  }
-
   // What the game scene holds for drawing: the touch surface, the pen, the gray line, the
   // drawing UI, the helper with its timers and the draw controller.
   void BuildScene() {
@@ -63,9 +53,9 @@ class DrawAssetsTest : public GameTest {
     helper->timer_Start = &engine->CreateObject("Timer Start").AddComponent<Timer>();
     helper->timer_End = &engine->CreateObject("Timer End").AddComponent<Timer>();
 
-    ui = &SpawnUnder("Drawing/DrawUI", &uiRoot->gameObject());
-    ink::GameObject& pen = SpawnUnder("Drawing/Pen", nullptr);
-    ink::GameObject& gray = SpawnUnder("Drawing/GrayLine", nullptr);
+    ui = &Spawn("Drawing/DrawUI", &uiRoot->gameObject());
+    ink::GameObject& pen = Spawn("Drawing/Pen");
+    ink::GameObject& gray = Spawn("Drawing/GrayLine");
 
     draw = &engine->CreateObject("Draw Controller").AddComponent<QW_DrawController>();
     draw->mc = mc;

@@ -103,9 +103,6 @@ class EndOfLevelTest : public FlowTest {
         ui);
   }
 
-  // Seconds of frames at the fixed step.
-  void Seconds(double seconds) { Frame(static_cast<int>(seconds / kStep + 0.5)); }
-
   // Starts writing the trace; read it back with Records(kind).
   void OpenTrace() {
     tracePath =

@@ -56,7 +56,6 @@ class GameOverSceneTest : public GameTest {
     QW_HeartsController::ResetStatics();
   }
 
-  void Seconds(double seconds) { Frame(static_cast<int>(seconds / kStep + 0.5)); }
   // Which of the five red hearts of a row show.
   std::vector<bool> Row(const std::string& row) const {
     std::vector<bool> shown;

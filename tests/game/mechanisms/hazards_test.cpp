@@ -28,13 +28,13 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/physics/shape_colliders2d.h"
 #include "platform/render/particle_system.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/mechanisms/piece_fixture.h"
 
 namespace inkpaw::test {
 namespace {
 
 // The shipped pieces under a level root that the main controller knows as its current level.
-class HazardsTest : public GameTest {
+class HazardsTest : public PieceTest {
  protected:
   void SetUp() override {
     Open(AssetsRoot());
@@ -50,40 +50,11 @@ class HazardsTest : public GameTest {
     levels->level = &levelRoot->AddComponent<QW_Level>();
   }
 
-  // A piece from its template under the level root, at `at`.
-  ink::GameObject& Piece(std::string_view path, ink::Vector2 at,
-                         ink::GameObject* parent = nullptr) {
-    ink::DataErrors errors;
-    ink::InstantiateOptions options;
-    options.errors = &errors;
-    options.position = ink::Vector3(at, 0);
-    ink::GameObject* o = ink::Instantiate(*engine, path, parent ? parent : levelRoot, options);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    EXPECT_TRUE(o) << path;
-    return o ? *o : engine->CreateObject("missing");
-  }
-
-  // A static floor whose top is at `top`.
-  void Floor(float top, float width = 4) {
-    ink::GameObject& f = engine->CreateObject("Floor", levelRoot);
-    f.transform().SetPosition({0, top - 0.25f, 0});
-    f.AddComponent<ink::BoxCollider2D>().size = {width, 0.5f};
-  }
-
-  // A bare dog (no mover, sight or animator): a body whose death the hazards decide.
-  QW_Dog& Dog(ink::Vector2 at) {
-    ink::GameObject& o = engine->CreateObject("Dog", levelRoot);
-    o.transform().SetPosition({at, 0});
-    o.AddComponent<ink::Rigidbody2D>().constraints = ink::RigidbodyConstraints2D::FreezeRotation;
-    o.AddComponent<ink::BoxCollider2D>().size = {0.4f, 0.4f};
-    return o.AddComponent<QW_Dog>();
-  }
-
-  void Seconds(double seconds) { Frame(static_cast<int>(std::lround(seconds / kStep))); }
+  // A bare dog: a body whose death the hazards decide.
+  QW_Dog& Dog(ink::Vector2 at) { return BareCharacter<QW_Dog>(at, "Dog"); }
 
   QW_MainController* mc = nullptr;
   QW_LevelsController* levels = nullptr;
-  ink::GameObject* levelRoot = nullptr;
 };
 
 // ---- the templates ---------------------------------------------------------------------------
@@ -148,7 +119,7 @@ class LiquidPairTest : public HazardsTest, public ::testing::WithParamInterface<
 
 TEST_P(LiquidPairTest, OnlyLavaMeetingWaterRemovesBoth) {
   const LiquidPair& c = GetParam();
-  Floor(0);
+  Floor(0, 4);
   ink::Ref<ink::GameObject> a(&Piece(c.first, {-0.075f, 0.07f}));
   ink::Ref<ink::GameObject> b(&Piece(c.second, {0.075f, 0.07f}));
   std::vector<ink::Ref<ink::GameObject>> effects;
@@ -187,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(HazardsTest, ALavaWaterPairIsRemovedOnce) {
   // Two lava drops touch one water drop in the same step: the first pair takes the water, the
   // second lava finds it already marked and stays.
-  Floor(0);
+  Floor(0, 4);
   ink::Ref<ink::GameObject> left(&Piece("Pieces/Hazards/LavaDrop", {-0.15f, 0.07f}));
   ink::Ref<ink::GameObject> water(&Piece("Pieces/Hazards/WaterDrop", {0, 0.07f}));
   ink::Ref<ink::GameObject> right(&Piece("Pieces/Hazards/LavaDrop", {0.15f, 0.07f}));
@@ -229,7 +200,7 @@ TEST_F(HazardsTest, LavaKillsACharacterAndWaterDoesNot) {
 // ---- spikes --------------------------------------------------------------------------------
 
 TEST_F(HazardsTest, ABeamHitSpikeKillsForOneSecondThenVanishesAndASecondHitChangesNothing) {
-  Floor(0);
+  Floor(0, 4);
   ink::GameObject& spikeObject = Piece("Pieces/Hazards/SpikeBox", {0, 0.25f});
   QW_Spike* spike = spikeObject.GetComponent<QW_Spike>();
   Frame();
@@ -296,7 +267,7 @@ class WeightSpeedTest : public HazardsTest, public ::testing::WithParamInterface
 
 TEST_P(WeightSpeedTest, AWeightKillsFromSpeedToKillUp) {
   const float belowOrAt = GetParam();  // the weight's speed minus speedToKill
-  Floor(0);
+  Floor(0, 4);
   QW_Dog& dog = Dog({0, 0.2f});
   ink::GameObject& weightObject = Piece("Pieces/Hazards/Weight", {0, 1.2f});
   QW_SolidItem* weight = weightObject.GetComponent<QW_SolidItem>();
@@ -342,8 +313,7 @@ TEST_F(HazardsTest, ACharacterLandingOnAJumperBouncesThePad) {
 
 TEST_F(HazardsTest, TheHeroLandingOnATiltedJumperIsThrownUpAlongThePad) {
   // The level clock runs, as in a level being played.
-  QW_LevelDeltaTime::timeScale_st = 1;
-  QW_LevelDeltaTime::deltaTime_st = static_cast<float>(kStep);
+  LevelClock(true);
   QW_LevelDeltaTime::OnTimeScaleChanged_Static.Invoke();
   Floor(-1, 8);
   ink::GameObject& pad = Piece("Pieces/Blocks/Jumper", {0, -0.75f});

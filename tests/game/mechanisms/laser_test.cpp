@@ -19,43 +19,13 @@
 #include "platform/physics/rigidbody2d.h"
 #include "platform/physics/shape_colliders2d.h"
 #include "platform/render/line_renderer.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/mechanisms/piece_fixture.h"
 
 namespace inkpaw::test {
 namespace {
 
-class LaserLevelServices : public QW_LevelServices {
-  INK_COMPONENT(LaserLevelServices, QW_LevelServices)
-
- public:
-  QW_Level* built = nullptr;
-  QW_Level* level() const override { return built; }
-  bool ReportGameOver(bool, QW_GameOver_GameOverType, float) override { return true; }
-};
-
-class LaserTest : public GameTest {
+class LaserTest : public PieceTest {
  protected:
-  void SetUp() override {
-    Open(AssetsRoot());
-    services = &engine->CreateObject("Services").AddComponent<LaserLevelServices>();
-    services->state = QW_MainController_State::Game;
-    levelRoot = &engine->CreateObject("Level");
-    services->built = &levelRoot->AddComponent<QW_Level>();
-    QW_LevelDeltaTime::deltaTime_st = static_cast<float>(kStep);
-    QW_LevelDeltaTime::timeScale_st = 1;
-  }
-
-  ink::GameObject& Piece(std::string_view path, ink::Vector2 at, float rotation = 0) {
-    ink::DataErrors errors;
-    ink::InstantiateOptions options;
-    options.errors = &errors;
-    options.position = ink::Vector3(at, 0);
-    options.rotation = ink::EulerToQuaternion({0, 0, rotation});
-    ink::GameObject* o = ink::Instantiate(*engine, path, levelRoot, options);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    EXPECT_TRUE(o) << path;
-    return o ? *o : engine->CreateObject("missing");
-  }
   // An emitter at `at` whose beam leaves along `angle` degrees (0: to the right).
   QW_Laser& Laser(ink::Vector2 at, float angle = 0) {
     return *Piece("Pieces/Mechanisms/Laser", at, angle).GetComponent<QW_Laser>();
@@ -73,13 +43,10 @@ class LaserTest : public GameTest {
     o.AddComponent<QW_MirrorSurface>();
     return o;
   }
+  // A character that stays where it is put.
   template <class T>
   T& Character(ink::Vector2 at) {
-    ink::GameObject& o = engine->CreateObject("Character", levelRoot);
-    o.transform().SetPosition({at, 0});
-    o.AddComponent<ink::Rigidbody2D>().bodyType = ink::RigidbodyType2D::Static;
-    o.AddComponent<ink::BoxCollider2D>().size = {0.4f, 0.4f};
-    return o.AddComponent<T>();
+    return BareCharacter<T>(at, "Character", ink::RigidbodyType2D::Static);
   }
   static int EnabledRenderers(const QW_Laser& laser) {
     int n = 0;
@@ -97,10 +64,6 @@ class LaserTest : public GameTest {
     for (const auto& child : levelRoot->children()) pieces.push_back(child.get());
     for (ink::GameObject* piece : pieces) engine->DestroyImmediate(*piece);
   }
-  void Seconds(double seconds) { Frame(static_cast<int>(std::lround(seconds / kStep))); }
-
-  LaserLevelServices* services = nullptr;
-  ink::GameObject* levelRoot = nullptr;
 };
 
 // ---- the beam's path -------------------------------------------------------------------------
@@ -259,10 +222,7 @@ TEST_F(LaserTest, AnEnableButtonSwitchesItsLasersOnOnce) {
 }
 
 TEST_F(LaserTest, ListedLasersOfADrawingLevelFireOnlyOncePhysicsStart) {
-  engine->DestroyImmediate(*levelRoot);
-  levelRoot = &engine->CreateObject("Level");
-  auto& level = levelRoot->AddComponent<QW_LevelWithDraw>();
-  services->built = &level;
+  auto& level = OpenLevel<QW_LevelWithDraw>();
   QW_Player& hero = Character<QW_Player>({1.5f, 0});
   QW_Laser& listed = Laser({0, 0});  // neither switches itself off: the level does
   QW_Laser& other = Laser({0, -2});

@@ -17,88 +17,34 @@
 #include "game/mechanisms/spike.h"
 #include "game/mechanisms/teleport.h"
 #include "game/mechanisms/wall.h"
-#include "platform/data/engine_data.h"
 #include "platform/anim/tweens.h"
 #include "platform/core/log.h"
+#include "platform/data/engine_data.h"
 #include "platform/data/prefs_store.h"
 #include "platform/data/template.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/physics/shape_colliders2d.h"
 #include "platform/render/renderer.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/mechanisms/piece_fixture.h"
 
 namespace inkpaw::test {
 namespace {
 
-// Level services that keep the reports of the level's end.
-class RecordingServices : public QW_LevelServices {
-  INK_COMPONENT(RecordingServices, QW_LevelServices)
-
- public:
-  struct Report {
-    bool isWin;
-    QW_GameOver_GameOverType type;
-    float delay;
-  };
-  std::vector<Report> reports;
-  QW_Level* built = nullptr;
-
-  QW_Level* level() const override { return built; }
-  bool ReportGameOver(bool isWin, QW_GameOver_GameOverType type, float delay) override {
-    reports.push_back({isWin, type, delay});
-    return true;
-  }
-};
-
-class PiecesTest : public GameTest {
+class PiecesTest : public PieceTest {
  protected:
-  void SetUp() override {
-    Open(AssetsRoot());
-    services = &engine->CreateObject("Services").AddComponent<RecordingServices>();
-    services->state = QW_MainController_State::Game;
-    levelRoot = &engine->CreateObject("Level");
-    services->built = &levelRoot->AddComponent<QW_Level>();
-    QW_LevelDeltaTime::deltaTime_st = static_cast<float>(kStep);
-    QW_LevelDeltaTime::timeScale_st = 1;
-  }
-
-  ink::GameObject& Piece(std::string_view path, ink::Vector2 at, float rotation = 0) {
-    ink::DataErrors errors;
-    ink::InstantiateOptions options;
-    options.errors = &errors;
-    options.position = ink::Vector3(at, 0);
-    options.rotation = ink::EulerToQuaternion({0, 0, rotation});
-    ink::GameObject* o = ink::Instantiate(*engine, path, levelRoot, options);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    EXPECT_TRUE(o) << path;
-    return o ? *o : engine->CreateObject("missing");
-  }
-  void Floor(float top, float width = 6, float x = 0) {
-    ink::GameObject& f = engine->CreateObject("Floor", levelRoot);
-    f.transform().SetPosition({x, top - 0.25f, 0});
-    f.AddComponent<ink::BoxCollider2D>().size = {width, 0.5f};
-  }
-  // A bare character (no mover, sight or animator) of kind T with a body, a bomb target and a
-  // teleporting item, as the character templates carry them.
+  // A bare character of kind T with a bomb target and a teleporting item, as the character
+  // templates carry them.
   template <class T>
   T& Character(ink::Vector2 at, const std::string& name = "Character") {
-    ink::GameObject& o = engine->CreateObject(name, levelRoot);
-    o.transform().SetPosition({at, 0});
-    o.AddComponent<ink::Rigidbody2D>().constraints = ink::RigidbodyConstraints2D::FreezeRotation;
-    o.AddComponent<ink::BoxCollider2D>().size = {0.4f, 0.4f};
-    T& character = o.AddComponent<T>();
-    o.AddComponent<QW_BombTarget_Character>();
-    o.AddComponent<QW_TeleportingItem>();
+    T& character = BareCharacter<T>(at, name);
+    character.gameObject().template AddComponent<QW_BombTarget_Character>();
+    character.gameObject().template AddComponent<QW_TeleportingItem>();
     return character;
   }
-  void Seconds(double seconds) { Frame(static_cast<int>(std::lround(seconds / kStep))); }
   static QW_Lift& LiftOf(ink::GameObject& piece, const char* part) {
     return *piece.Find(part)->GetComponent<QW_Lift>();
   }
   static ink::Color ArrowColor(QW_Lift& lift) { return lift.arrowRenderer->materialColor(); }
-
-  RecordingServices* services = nullptr;
-  ink::GameObject* levelRoot = nullptr;
 };
 
 constexpr ink::Color kRed{1, 0, 0, 1};
@@ -380,6 +326,30 @@ TEST_F(PiecesTest, AnItemComesOutOfThePartnerStoppedAndIsNotSentStraightBack) {
   QW_LevelDeltaTime::deltaTime_st = 0;
   Seconds(1);
   EXPECT_FALSE(item->IsCanTeleport(b.GetComponent<QW_Teleport>(), nullptr));
+}
+
+TEST_F(PiecesTest, AnItemWithTwoCollidersMakesOneTripWhenBothTouchAtOnce) {
+  ink::GameObject& a = Piece("Pieces/Mechanisms/Teleport", {-2, 0});
+  ink::GameObject& b = Piece("Pieces/Mechanisms/Teleport", {2, 0});
+  a.GetComponent<QW_Teleport>()->target = b.GetComponent<QW_Teleport>();
+  b.GetComponent<QW_Teleport>()->target = a.GetComponent<QW_Teleport>();
+  ink::GameObject& crate = engine->CreateObject("Crate", levelRoot);
+  crate.transform().SetPosition({-2, 1.5f, 0});
+  auto& body = crate.AddComponent<ink::Rigidbody2D>();
+  body.gravityScale = 0;
+  for (float x : {-0.2f, 0.2f}) {
+    auto& box = crate.AddComponent<ink::BoxCollider2D>();
+    box.size = {0.3f, 0.3f};
+    box.offset = {x, 0};
+  }
+  auto& item = crate.AddComponent<QW_TeleportingItem>();
+  int trips = 0;
+  item.onTeleported.AddListener([&] { ++trips; });
+  Frame();
+  body.SetVelocity({0, -3});
+  Seconds(0.5);
+  EXPECT_EQ(trips, 1);
+  EXPECT_NEAR(crate.transform().position().x, 2, 1e-3);
 }
 
 TEST_F(PiecesTest, ATeleportWithoutAPartnerPairsWithTheOtherOrSaysThereIsNone) {

@@ -24,54 +24,27 @@
 #include "platform/physics/collider2d.h"
 #include "platform/render/renderer.h"
 #include "shell/sounds.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/mechanisms/piece_fixture.h"
 
 namespace inkpaw::test {
 namespace {
 
-// Level services that keep the reports of the level's end.
-class PipeServices : public QW_LevelServices {
-  INK_COMPONENT(PipeServices, QW_LevelServices)
-
- public:
-  std::vector<QW_GameOver_GameOverType> reports;
-  QW_Level* built = nullptr;
-
-  QW_Level* level() const override { return built; }
-  bool ReportGameOver(bool /*isWin*/, QW_GameOver_GameOverType type, float /*delay*/) override {
-    reports.push_back(type);
-    return true;
-  }
-};
-
-class PipesTest : public GameTest {
+class PipesTest : public PieceTest {
  protected:
   void SetUp() override {
-    Open(AssetsRoot());
-    services = &engine->CreateObject("Services").AddComponent<PipeServices>();
-    services->state = QW_MainController_State::Game;
-    root = &engine->CreateObject("Board Level");
-    board = &root->AddComponent<QW_LevelWithPipes>();
-    services->built = board;
+    board = &OpenLevel<QW_LevelWithPipes>("Board Level");
     ink::Resources& resources = ink::ResourcesOf(*engine);
     board->emptyPipeMaterial = resources.Load<ink::Material>("Materials/PipeEmpty");
     board->fullPipeMaterial = resources.Load<ink::Material>("Materials/PipeFull");
     board->wallMaterial = resources.Load<ink::Material>("Materials/PipeTankWet");
-    QW_LevelDeltaTime::deltaTime_st = static_cast<float>(kStep);
-    QW_LevelDeltaTime::timeScale_st = 1;
   }
 
   // A pipe of `kind` (Straight, Corner, Tee, Cross, Cap) at cell (x, y) at `direction`,
   // joined to the pipes already placed beside it.
   QW_Pipe& Pipe(const char* kind, int x, int y, int direction = 0) {
-    ink::DataErrors errors;
-    ink::InstantiateOptions options;
-    options.errors = &errors;
-    options.position = ink::Vector3(x, y, 0);
-    ink::GameObject* o =
-        ink::Instantiate(*engine, std::string("Pieces/Pipes/") + kind, root, options);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    QW_Pipe& pipe = *o->GetComponent<QW_Pipe>();
+    QW_Pipe& pipe =
+        *Piece(std::string("Pieces/Pipes/") + kind, {static_cast<float>(x), static_cast<float>(y)})
+             .GetComponent<QW_Pipe>();
     pipe.direction = direction;
     pipe.level = board;
     pipe.neighbors.assign(4, {});
@@ -87,7 +60,7 @@ class PipesTest : public GameTest {
     return pipe;
   }
   QW_PipeStuff_Start& Start(QW_Pipe& pipe) {
-    auto& start = engine->CreateObject("Source", root).AddComponent<QW_PipeStuff_Start>();
+    auto& start = engine->CreateObject("Source", levelRoot).AddComponent<QW_PipeStuff_Start>();
     start.pipe = &pipe;
     start.level = board;
     board->pipeStuffStarts.push_back(&start);
@@ -96,7 +69,7 @@ class PipesTest : public GameTest {
   QW_PipeStuff_End& End(QW_Pipe& pipe, QW_PipeStuff_End::Type type) {
     const char* path =
         type == QW_PipeStuff_End::Type::Dog ? "Pieces/Pipes/TankDog" : "Pieces/Pipes/TankGirlCat";
-    ink::GameObject* o = ink::Instantiate(*engine, path, root);
+    ink::GameObject* o = ink::Instantiate(*engine, path, levelRoot);
     auto& end = *o->GetComponent<QW_PipeStuff_End>();
     end.type = type;
     end.pipe = &pipe;
@@ -106,19 +79,14 @@ class PipesTest : public GameTest {
   }
   // The characters, the substitute hero at its button and the hidden hero.
   void Cast() {
-    board->dog = Character("Characters/Dog", {-1.5f, -3}).GetComponent<QW_Dog>();
-    board->girlCat = Character("Characters/GirlCat", {1.5f, -3}).GetComponent<QW_GirlCat>();
-    ink::GameObject& hero = Character("Characters/Player", {0, -3});
+    board->dog = Piece("Characters/Dog", {-1.5f, -3}).GetComponent<QW_Dog>();
+    board->girlCat = Piece("Characters/GirlCat", {1.5f, -3}).GetComponent<QW_GirlCat>();
+    ink::GameObject& hero = Piece("Characters/Player", {0, -3});
     board->player = hero.GetComponent<QW_Player>();
     board->fakePlayer =
-        Character("Pieces/Pipes/HeroAtButton", {0, -3}).GetComponent<QW_PlayerInPipeLevel>();
+        Piece("Pieces/Pipes/HeroAtButton", {0, -3}).GetComponent<QW_PlayerInPipeLevel>();
     board->buttonRotatePipe =
-        Character("Pieces/Pipes/Button", {-0.5f, -3}).GetComponent<QW_ButtonRotatePipe>();
-  }
-  ink::GameObject& Character(const char* path, ink::Vector2 at) {
-    ink::InstantiateOptions options;
-    options.position = ink::Vector3(at, 0);
-    return *ink::Instantiate(*engine, path, root, options);
+        Piece("Pieces/Pipes/Button", {-0.5f, -3}).GetComponent<QW_ButtonRotatePipe>();
   }
   // A sound controller whose trube and fireGun sources can be watched.
   QW_SoundController& Sounds() {
@@ -148,8 +116,6 @@ class PipesTest : public GameTest {
     return open;
   }
 
-  PipeServices* services = nullptr;
-  ink::GameObject* root = nullptr;
   QW_LevelWithPipes* board = nullptr;
   std::map<std::pair<int, int>, QW_Pipe*> cells;
 };
@@ -347,7 +313,7 @@ TEST_F(PipesTest, TheGirlCatsEndLosesTheLevel) {
   EXPECT_TRUE(board->girlCat->isDeath);
   EXPECT_FALSE(board->dog->isDeath);
   ASSERT_EQ(services->reports.size(), 1u);
-  EXPECT_EQ(services->reports[0], QW_GameOver_GameOverType::Lose_GirlCatDeath);
+  EXPECT_EQ(services->reports[0].type, QW_GameOver_GameOverType::Lose_GirlCatDeath);
   EXPECT_TRUE(board->fakePlayer->gameObject().activeSelf());
 }
 

@@ -29,7 +29,7 @@
 #include "platform/physics/shape_colliders2d.h"
 #include "platform/render/quad_renderer.h"
 #include "platform/render/renderer.h"
-#include "tests/game/game_fixture.h"
+#include "tests/game/mechanisms/piece_fixture.h"
 
 namespace inkpaw::test {
 namespace {
@@ -37,40 +37,8 @@ namespace {
 constexpr float kLinkSpacing = 0.16f;  // the templates' links
 constexpr int kLinks = 10;
 
-class LevelOf : public QW_LevelServices {
-  INK_COMPONENT(LevelOf, QW_LevelServices)
-
- public:
-  QW_Level* built = nullptr;
-  QW_Level* level() const override { return built; }
-};
-
-class RopesTest : public GameTest {
+class RopesTest : public PieceTest {
  protected:
-  void SetUp() override {
-    Open(AssetsRoot());
-    services = &engine->CreateObject("Services").AddComponent<LevelOf>();
-    services->state = QW_MainController_State::Game;
-    levelRoot = &engine->CreateObject("Level");
-    services->built = &levelRoot->AddComponent<QW_Level>();
-    Clock(true);
-  }
-
-  static void Clock(bool running) {
-    QW_LevelDeltaTime::deltaTime_st = running ? static_cast<float>(kStep) : 0;
-    QW_LevelDeltaTime::timeScale_st = running ? 1 : 0;
-  }
-
-  ink::GameObject& Piece(std::string_view path, ink::Vector2 at, ink::GameObject* parent) {
-    ink::DataErrors errors;
-    ink::InstantiateOptions options;
-    options.errors = &errors;
-    options.position = ink::Vector3(at, 0);
-    ink::GameObject* o = ink::Instantiate(*engine, path, parent, options);
-    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors.Texts());
-    EXPECT_TRUE(o) << path;
-    return o ? *o : engine->CreateObject("missing");
-  }
   // A rope of the template `kind` hanging from (0, 2), not swinging until a test says so.
   template <class Rope>
   Rope& MakeRope(const char* kind, float amplitude = 0) {
@@ -88,10 +56,6 @@ class RopesTest : public GameTest {
   static float SwingAngle(const QW_Rope& rope) {
     return ink::QuaternionToEuler(rope.transform().rotation()).z;
   }
-  void Seconds(double seconds) { Frame(static_cast<int>(std::lround(seconds / kStep))); }
-
-  LevelOf* services = nullptr;
-  ink::GameObject* levelRoot = nullptr;
 };
 
 // Wrapped into (-180, 180].
@@ -168,13 +132,13 @@ TEST_F(RopesTest, CutOffLinksFadeOnTheLevelClockThenGo) {
   Frame();
   rope.Touch({0, 2 - 4.5f * kLinkSpacing, 0});
 
-  Clock(false);  // a frozen clock: neither fading nor swinging
+  LevelClock(false);  // a frozen clock: neither fading nor swinging
   const float angle = SwingAngle(rope);
   Frame(10);
   EXPECT_FLOAT_EQ(rope.curTransparent(), 1);
   EXPECT_FLOAT_EQ(SwingAngle(rope), angle);
 
-  Clock(true);
+  LevelClock(true);
   Seconds(0.2);
   EXPECT_NEAR(rope.curTransparent(), 0.6f, 0.01f);
   EXPECT_NEAR(rope.transparentRopeMat()->color().a, 0.6f, 0.01f);
@@ -405,7 +369,7 @@ TEST_F(MoversTest, AScrollerScrollsTheSharedTextureOnRealTimeOrSwitchesItselfOff
   wrong.mat = belt;
   wrong.textureName = "_BumpMap";
 
-  Clock(false);  // the level clock does not hold it
+  LevelClock(false);  // the level clock does not hold it
   engine->time().SetTimeScale(0);
   Frame(15);
   EXPECT_FALSE(none.enabled());
