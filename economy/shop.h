@@ -4,8 +4,9 @@
 // chooses the skin the hero wears.
 //
 // - QW_ShopServices is what the shop and the skins see of the game around them: the shop and
-//   the skins table the main controller holds (its `shop` and `playerSkins`), and the switch
-//   between the shop and the start menu. The main controller (game/flow) is the implementation.
+//   the skins table the main controller holds (its `shop` and `playerSkins`), the switch
+//   between the shop and the start menu, and paying coins with the fly-in (the daily rewards
+//   pay through it too). The main controller (game/flow) is the implementation.
 // - QW_Shop, the window controller, keeps two indexes: the selected skin (highlighted, shown in
 //   the preview; lives with the scene) and the chosen one (worn in the levels; stored under
 //   "QW_Shop_currentChosenItem"). OnSelectedItemChanged_Static follows every selection,
@@ -58,6 +59,9 @@ class QW_ShopServices : public ink::Component {
 
   // The game state: the shop (open) or the start menu (closed). Nothing here by itself.
   virtual void SetShopState(bool /*open*/) {}
+  // Pays coins the way every reward does: the fly-in, the sound, the balance through the broker.
+  // Nothing here by itself.
+  virtual void AddMoney(int /*value*/) {}
   // The game is in its shop state.
   virtual bool isShopState() const { return false; }
 

@@ -37,7 +37,7 @@ TEXT_NAME_FIELDS = {"QW_ModeSelectUI": ["levelText"], "QW_LevelsController": ["l
                     "QW_HeartsInfoValue_Label": ["languageText"]}
 # Fields that are put on a label around a value the code gives.
 AROUND_VALUE_FIELDS = {"QW_HeartsInfoValue_Label": ["prefix", "postfix"]}
-CODE_FOLDERS = ("game", "shell", "economy", "ads", "retention", "src", "platform/services")
+CODE_FOLDERS = ("game", "shell", "economy", "retention", "ads", "src", "platform/services")
 ARGUMENT = re.compile(r"\{\d+\}")
 LATIN = re.compile(r"[A-Za-z]")
 

@@ -14,8 +14,10 @@ printf '%s\n' '{"t":0.5,"tap":{"widget":"UI Root/Button"}}' \
   --screenshot "$dir/demo.png"
 test -s "$dir/demo.png"
 echo "smoke: demo scene with scripted input passed"
-# The game: the start button of the Puzzle mode builds its first level.
-printf '%s\n' '{"t":0.5,"tap":{"widget":"UI Root/Start Window/Puzzle Mode/Start"}}' > "$dir/play.jsonl"
+# The game: the bonus panel that opens on a first start is closed, then the start button of the
+# Puzzle mode builds its first level.
+printf '%s\n' '{"t":0.4,"tap":{"widget":"UI Root/Bonus Panel/Card/Close"}}' \
+  '{"t":0.5,"tap":{"widget":"UI Root/Start Window/Puzzle Mode/Start"}}' > "$dir/play.jsonl"
 "$program" --headless --frames 60 --data-dir "$dir/game" --input "$dir/play.jsonl" \
   --trace "$dir/game.jsonl" --screenshot "$dir/level.png"
 grep -q '"kind":"state","from":"LoadLevel","to":"Game"' "$dir/game.jsonl"

@@ -77,7 +77,7 @@ class QW_MainController : public QW_LevelServices {
   void ResetLevel();
   // Pays `value` coins: the fly-in, the coins 0.9 s later, a coin sound and a short vibration;
   // while a full-screen ad covers the game, all of it once the ad has closed.
-  void AddMoney(int value);
+  void AddMoney(int value) override;
   // A full-screen ad (an interstitial or a video) covers the game now.
   bool isAdCovering() const;
   // Runs `then` now, or once the full-screen ad covering the game has closed, so the player sees

@@ -28,9 +28,11 @@
 #include "game/flow/main_controller.h"
 #include "game/level/level_delta_time.h"
 #include "platform/audio/audio.h"
+#include "platform/core/date_time.h"
 #include "platform/core/engine.h"
 #include "platform/data/engine_data.h"
 #include "platform/data/json_util.h"
+#include "platform/data/prefs_store.h"
 #include "platform/data/resources.h"
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
@@ -136,6 +138,14 @@ class GameTest : public ::testing::Test {
     camera = nullptr;
     uiRoot = nullptr;
     ink::ResourcesOf(*engine).SetScenesRoot(INK_SOURCE_DIR "/assets/scenes");
+    TakeTodaysDailyReward();
+  }
+  // The store of a player who took today's daily reward (the next one far ahead): the bonus
+  // panel does not open by itself over the start menu. A test of the panel deletes the keys.
+  void TakeTodaysDailyReward() {
+    ink::PrefsStore& prefs = ink::PrefsOf(*engine);
+    prefs.SetInt("DailyRewardDay_0", 1);
+    prefs.SetString("DailyRewardLastClaimDate", ink::DateTime(9999, 1, 1).ToStoredString());
   }
   // Loads assets/scenes/Game.json; fails the test on a data error. The main controller, or null.
   QW_MainController* LoadGameScene() {

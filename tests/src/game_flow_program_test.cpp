@@ -46,6 +46,7 @@ class GameFlowProgramTest : public ProgramTest {
   int Play(const std::vector<std::string>& script, int frames, const std::string& run) {
     fs::path input = dir_ / (run + ".jsonl");
     std::ofstream out(input);
+    out << inkpaw::test::kCloseBonusPanel << "\n";
     for (const std::string& line : script) out << line << "\n";
     out.close();
     return RunProgram({"--headless", "--frames", std::to_string(frames), "--data-dir",

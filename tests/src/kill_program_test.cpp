@@ -102,6 +102,7 @@ class KillProgramTest : public ProgramTest {
     auto tap = [&](double t, const std::string& widget) {
       out << R"({"t":)" << t << R"(,"tap":{"widget":")" << widget << "\"}}\n";
     };
+    out << inkpaw::test::kCloseBonusPanel << "\n";
     tap(0.5, "UI Root/Start Window/Settings Button");
     tap(1.0, rows + "Vibration/Toggle");
     tap(1.3, rows + "Music/Toggle");

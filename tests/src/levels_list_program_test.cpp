@@ -75,7 +75,8 @@ TEST_F(LevelsListProgramTest, FromTheMenuAModesListOpensOnItsPageScrollsAndRepla
   }
   const std::string tile8 = std::string(kList) + "Card/Scroll View/Grid/Tile 7";
   const fs::path input = dir_ / "list.jsonl";
-  std::ofstream(input) << Tap(0.5, "UI Root/Start Window/Draw Mode/Levels") << "\n"
+  std::ofstream(input) << inkpaw::test::kCloseBonusPanel << "\n"
+                       << Tap(0.5, "UI Root/Start Window/Draw Mode/Levels") << "\n"
                        << Tap(1.0, std::string(kList) + "Pages/Page0") << "\n"
                        << Drag(1.5, 400, 600, 1.0) << "\n"  // slowly up: the first rows leave
                        << Tap(3.5, tile8) << "\n"           // scrolled out: no tap

@@ -18,7 +18,8 @@ using Json = nlohmann::json;
 
 TEST_F(ProgramTest, ThePipeModesFirstBoardIsWonFromTheStartMenuByTappingItsPipe) {
   const fs::path input = dir_ / "pipes.jsonl";
-  std::ofstream(input) << R"({"t":0.5,"tap":{"widget":"UI Root/Start Window/Pipes Mode/Start"}})"
+  std::ofstream(input) << inkpaw::test::kCloseBonusPanel << "\n"
+                       << R"({"t":0.5,"tap":{"widget":"UI Root/Start Window/Pipes Mode/Start"}})"
                           "\n"
                        << R"({"t":2.0,"tap":{"object":"Level1/Board/P0_1"}})"
                           "\n";

@@ -66,6 +66,11 @@ inline int RunProgramTo(std::vector<std::string> args, const fs::path& out) {
 
 inline std::string ReadAll(const fs::path& file);
 
+// The first line of an input script that plays from the start menu: the bonus panel opens by
+// itself while today's daily reward is not taken, and the player closes it first.
+inline constexpr const char* kCloseBonusPanel =
+    R"({"t":0.4,"tap":{"widget":"UI Root/Bonus Panel/Card/Close"}})";
+
 // As RunProgram, with what the program wrote to its standard error in `errors`.
 inline int RunProgram(std::vector<std::string> args, std::string* errors) {
   const fs::path file =

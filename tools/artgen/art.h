@@ -30,6 +30,8 @@ void DrawLaserBeam(Canvas& canvas);
 
 // A pill-shaped switch: green with the knob right when on, grey with the knob left when off.
 void DrawToggle(Canvas& canvas, bool on);
+// A tab of a row of tabs: filled violet when on, pale when off.
+void DrawTab(Canvas& canvas, bool on);
 
 // A conveyor belt that repeats left to right, its chevrons pointing right; 64 x 32.
 void DrawBelt(Canvas& canvas);

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 constexpr int kBackgroundWidth = 360, kBackgroundHeight = 640;
 constexpr int kToggleWidth = 160, kToggleHeight = 88;
+constexpr int kTabWidth = 300, kTabHeight = 100;
 
 // Puzzle: sunny skies. Draw: squared paper in soft tints. Three of each, one per level in turn.
 constexpr artgen::BackgroundStyle kBackgrounds[] = {
@@ -57,6 +58,11 @@ bool WriteToggles(const fs::path& dir) {
     artgen::Canvas canvas(kToggleWidth, kToggleHeight);
     artgen::DrawToggle(canvas, on);
     ok = Save(canvas, dir / "UI" / (on ? "ToggleOn.png" : "ToggleOff.png")) && ok;
+  }
+  for (bool on : {true, false}) {
+    artgen::Canvas canvas(kTabWidth, kTabHeight);
+    artgen::DrawTab(canvas, on);
+    ok = Save(canvas, dir / "UI" / (on ? "TabOn.png" : "TabOff.png")) && ok;
   }
   return ok;
 }

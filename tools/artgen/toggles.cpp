@@ -60,4 +60,19 @@ void DrawToggle(Canvas& canvas, bool on) {
   canvas.Stroke(Circle(knobX, cy, knobR - 1.5f), 3.5f, kInk);
 }
 
+void DrawTab(Canvas& canvas, bool on) {
+  const float w = float(canvas.width()), h = float(canvas.height());
+  const float margin = 8;  // room for the shadow
+  const float halfW = w * 0.5f - margin, halfH = h * 0.5f - margin;
+  const float cx = w * 0.5f, cy = h * 0.5f - 2;
+  const Rgba face = on ? Hex("#8C6FD6") : Hex("#E6DFF2");
+
+  Sdf pill = RoundedBox(cx, cy, halfW, halfH, halfH);
+  if (on) canvas.Fill(Offset(pill, 0, 5), Hex("#2B224050"), 6);
+  canvas.Fill(pill, face);
+  canvas.Fill(RoundedBox(cx, cy - halfH * 0.45f, halfW - halfH * 0.5f, halfH * 0.3f, halfH * 0.3f),
+              Hex("#FFFFFF38"), 3);
+  canvas.Stroke(RoundedBox(cx, cy, halfW - 2, halfH - 2, halfH - 2), 4, on ? kInk : Hex("#B7ACCF"));
+}
+
 }  // namespace artgen
