@@ -16,6 +16,8 @@ struct RewardActions {
   std::function<void()> multiplyMoney;
   // The ghost of the current level's first move, drawn over the level.
   std::function<void()> showHint;
+  // Pays coins with the fly-in, the sound and the vibration (QW_MainController::AddMoney).
+  std::function<void(int)> addMoney;
 
   // The table of the running game.
   static RewardActions& Current();

@@ -24,6 +24,7 @@
 #include "platform/data/scene_loader.h"
 #include "platform/data/settings.h"
 #include "platform/headless/headless_display.h"
+#include "platform/services/local_notifications.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
 #include "platform/physics/physics.h"
@@ -256,6 +257,11 @@ bool App::AddSystems(const Options& options) {
   e.AddSystem<ink::LocalAdNetwork>(e);
   // The embedded analytics service: its outbox and the crash reports are in the data folder.
   e.AddSystem<ink::LocalAnalytics>(e, dataDir_);
+  // Reminders: kept in the data folder; a window run shows them on the desktop where it can.
+  e.AddSystem<ink::LocalNotifications>(e, dataDir_,
+                                       options.headless ? nullptr : ink::SessionDesktop::Detect());
+  // Headless runs open no browser: the address asked for is only traced.
+  if (options.headless) device.SetUrlOpener([](const std::string&) { return true; });
   if (player) {
     player->SetWidgetResolver([&e](const std::string& path) -> std::optional<ink::Vector2> {
       auto* ui = e.GetSystem<ink::UISystem>();

@@ -17,6 +17,7 @@
 #include "platform/data/prefs_store.h"
 #include "platform/data/reflect.h"
 #include "platform/ui/label.h"
+#include "retention/star_rating.h"
 #include "shell/sounds.h"
 
 namespace inkpaw {
@@ -175,6 +176,10 @@ void QW_GameOver::NextLevel() {
   } else {
     main->SetState(State::LoadLevel);
   }
+  // Far into a mode the player is asked, once, to rate the game.
+  QW_LevelsController* levels = main->levelsController.get();
+  StarsRateController* rating = StarsRateController::Instance();
+  if (levels && rating && levels->currentLevel() > kRateAfterLevel) rating->OpenRateWindow();
 }
 
 // The reward and the next level come once an ad covering the game (the interstitial asked for

@@ -33,6 +33,8 @@ class QW_GameOver : public ink::Component {
  public:
   using GameOverType = QW_GameOver_GameOverType;
 
+  // Continuing to a level above this one asks for the star rating.
+  static constexpr int kRateAfterLevel = 100;
   // The reward of every real win.
   static constexpr int kLevelReward = 50;
 

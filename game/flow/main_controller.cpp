@@ -174,6 +174,9 @@ void QW_MainController::FillRewardActions() {
     else
       ink::Log::Error("heartsController == null");
   };
+  actions.addMoney = [self](int value) {
+    if (QW_MainController* main = self.get()) main->AddMoney(value);
+  };
   // The ghost comes once the video that earned it has closed, so the player sees it drawn.
   actions.showHint = [self] {
     QW_MainController* main = self.get();

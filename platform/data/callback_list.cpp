@@ -6,8 +6,14 @@
 namespace ink {
 
 void CallbackList::Invoke() const {
+  InvokeWith(std::monostate{});
+}
+
+void CallbackList::InvokeWith(const MethodArg& given) const {
   // Copies: a call may destroy this list's owner or rebind the list.
   std::vector<CallbackEntry> entries = entries_;
+  if (given.index() != 0)
+    for (CallbackEntry& e : entries) e.arg = given;
   std::vector<std::function<void()>> listeners = listeners_;
   for (const CallbackEntry& e : entries) {
     GameObject* target = e.target.get();

@@ -42,6 +42,9 @@ class CallbackList {
   // Safe when a call destroys the component that owns this list or changes the list: it runs
   // what was bound when Invoke began.
   void Invoke() const;
+  // The same, each bound call given `arg` in place of its own (calls that take a value are bound
+  // with one of its kind, e.g. "arg": 0 for an int the caller supplies).
+  void InvokeWith(const MethodArg& arg) const;
 
  private:
   std::vector<CallbackEntry> entries_;
