@@ -99,13 +99,32 @@ void RewardedVideoController::AddCurrency(int value, bool isAddAchievement) {
 }
 
 void RewardedVideoController::AddCurrency_WithDelay(float delay, int value, bool isAddAchievement) {
-  StartCoroutine(AddCurrency_WithDelay_Cor(delay, value, isAddAchievement));
+  const uint64_t id = nextDelayedId_++;
+  delayedCoins_[id] = {value, isAddAchievement};
+  StartCoroutine(AddCurrency_WithDelay_Cor(delay, id));
 }
 
-ink::Routine RewardedVideoController::AddCurrency_WithDelay_Cor(float delay, int value,
-                                                                bool isAddAchievement) {
+ink::Routine RewardedVideoController::AddCurrency_WithDelay_Cor(float delay, uint64_t id) {
   co_await ink::WaitForSecondsRealtime(delay);
-  AddCurrency(value, isAddAchievement);
+  const auto it = delayedCoins_.find(id);
+  if (it == delayedCoins_.end()) co_return;  // paid when the game paused or quit
+  const DelayedCoins coins = it->second;
+  delayedCoins_.erase(it);
+  AddCurrency(coins.value, coins.isAddAchievement);
+}
+
+void RewardedVideoController::PayDelayedCoins() {
+  std::map<uint64_t, DelayedCoins> due;
+  due.swap(delayedCoins_);
+  for (const auto& [id, coins] : due) AddCurrency(coins.value, coins.isAddAchievement);
+}
+
+void RewardedVideoController::OnApplicationPause(bool paused) {
+  if (paused) PayDelayedCoins();
+}
+
+void RewardedVideoController::OnApplicationQuit() {
+  PayDelayedCoins();
 }
 
 // A save point: coins earned or spent (a purchase) are on the disk.

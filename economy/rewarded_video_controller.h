@@ -14,6 +14,8 @@
 //
 // RVC_CurrencyLabel keeps one text label equal to the (displayed) balance.
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -71,7 +73,8 @@ class RewardedVideoController : public ink::Component {
 
   // Changes the balance by `value` (negative to pay) and stores it.
   void AddCurrency(int value, bool isAddAchievement);
-  // The same after `delay` seconds of real time (so it arrives while the game is paused).
+  // The same after `delay` seconds of real time (so it arrives while the game is paused). Coins
+  // still on their way when the game is paused or quits are paid at once, so none is lost.
   void AddCurrency_WithDelay(float delay, int value, bool isAddAchievement);
   bool CanBuy(int price) const { return currency >= price; }
   void SaveCurrency();
@@ -110,16 +113,26 @@ class RewardedVideoController : public ink::Component {
   void Start() override;
   void Update() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
 
  private:
+  struct DelayedCoins {
+    int value = 0;
+    bool isAddAchievement = false;
+  };
+  void PayDelayedCoins();
+
   void ClearTimeBasedItem();
   void RemoveLockHandler();
   void RemoveTimeBasedHandler();
-  ink::Routine AddCurrency_WithDelay_Cor(float delay, int value, bool isAddAchievement);
+  ink::Routine AddCurrency_WithDelay_Cor(float delay, uint64_t id);
 
   ink::Ref<LockItem> currentLockItem;
   ink::Ref<TimeBasedItem> currentTimeBasedItem;
   float showedCurrencyValue = 0;
+  std::map<uint64_t, DelayedCoins> delayedCoins_;  // by the id of the routine that pays them
+  uint64_t nextDelayedId_ = 0;
 
   static ink::Ref<RewardedVideoController> instance_;
 };

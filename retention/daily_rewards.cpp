@@ -20,6 +20,8 @@
 #include "shell/analytics.h"
 #include "shell/localization.h"
 #include "shell/resources_loader.h"
+#include "shell/ui_center_on_click.h"
+#include "shell/windows_swipe.h"
 
 namespace inkpaw {
 
@@ -179,7 +181,23 @@ void DailyRewardsController::Start() {
   if (ink::Label* label = debugCoundownLabel.get()) label->gameObject().SetActive(debug);
   InitRewards();
   ClaimButton* button = claimButton.get();
-  if (button && button->isEnabled && !PlaysLevelAtOnce()) BtnOpenWindow();
+  if (button && button->isEnabled && !PlaysLevelAtOnce()) {
+    BtnOpenWindow();
+    ShowCalendarPage();  // the window opened for today's reward, whatever page was last seen
+  }
+}
+
+void DailyRewardsController::ShowCalendarPage() {
+  const ink::GameObject* window = dailyRewardsWindow.get();
+  const ink::GameObject* days = dailyRewardContainer.get();
+  if (!window || !days) return;
+  for (WindowsSwipe_Controller* swipe :
+       window->GetComponentsInChildren<WindowsSwipe_Controller>()) {
+    for (size_t i = 0; i < swipe->windows.size(); ++i) {
+      const UICenterOnClick* page = swipe->windows[i].get();
+      if (page && days->IsChildOf(page->gameObject())) swipe->OpenWindow(static_cast<int>(i), true);
+    }
+  }
 }
 
 void DailyRewardsController::OnApplicationPause(bool paused) {

@@ -213,6 +213,8 @@ class DailyRewardsController : public ink::Component {
   void UpdateDailyRewardItemsUI();
   void CenterItems();
   void ApplyOpenButtonRule();
+  // In a window of swiped pages, turns to the page holding the calendar.
+  void ShowCalendarPage();
   void SetClaimButton(bool enabled);
   void ReadClock();
   ink::Routine CloseWindow_Cor();

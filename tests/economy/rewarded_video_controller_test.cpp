@@ -171,6 +171,27 @@ TEST_F(RewardedVideoControllerTest, DelayedCoinsArriveOnRealTimeWhileTheGameIsPa
   EXPECT_EQ(rvc.ShowedCurrencyValue(), 60.0f) << "the display runs on real time too";
 }
 
+// Coins on their way to the counter are paid at once when the game goes to the background or
+// quits (a phone may kill a paused game), and only once.
+TEST_F(RewardedVideoControllerTest, DelayedCoinsArePaidAtOnceWhenTheGamePausesOrQuits) {
+  RewardedVideoController& rvc = MakeController(10);
+  Listen();
+  rvc.AddCurrency_WithDelay(0.9f, 50, true);
+  rvc.AddCurrency_WithDelay(0.9f, 5, false);
+  Seconds(0.3);
+  rvc.OnApplicationPause(true);
+  EXPECT_EQ(rvc.currency, 65);
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt(RewardedVideoController::kCurrencyKey), 65);
+  rvc.OnApplicationPause(false);
+  Seconds(1);
+  EXPECT_EQ(rvc.currency, 65) << "not paid again when the delay ends";
+  EXPECT_EQ(changes, (std::vector<Change>{{50, 60, true}, {5, 65, false}}));
+
+  rvc.AddCurrency_WithDelay(0.9f, 7, true);
+  rvc.OnApplicationQuit();
+  EXPECT_EQ(ink::PrefsOf(*engine).GetInt(RewardedVideoController::kCurrencyKey), 72);
+}
+
 TEST_F(RewardedVideoControllerTest, SecondsToTimeTable) {
   const std::vector<std::pair<float, std::string>> table = {
       {3600, "60m:00s"},      {3601, "1h:00m"},

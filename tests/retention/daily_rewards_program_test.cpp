@@ -156,18 +156,25 @@ TEST_F(DailyRewardsProgramTest, TheStartMenusBonusButtonOpensThePanelAgain) {
       std::vector<std::string>{"Take_Day0"});
 }
 
-// The panel's tab is kept across runs: a run that ends on the roulette opens there again, so the
-// calendar's claim button is off the page until the daily tab is tapped.
-TEST_F(DailyRewardsProgramTest, ThePanelOpensOnTheTabLastLookedAt) {
+// The panel's tab is kept across runs, except that the panel opening by itself for a waiting
+// reward shows the calendar: a run that ended on the roulette opens on the calendar the next time a
+// reward waits, and on the roulette when the player opens the panel after the claim.
+TEST_F(DailyRewardsProgramTest, ThePanelOpensOnTheTabLastLookedAtUnlessARewardWaits) {
   EXPECT_EQ(Run("2026-12-23T10:00:00", {{1.0, "Tabs/Roulette"}}, "roulette").events,
             std::vector<std::string>{});
   EXPECT_EQ(Store().GetInt("WindowSwipe__LastWindowIndex_", -1), 1);
   CloseStore();
 
-  EXPECT_EQ(Claim("2026-12-23T10:05:00", "claim off the page").events, std::vector<std::string>{});
-  EXPECT_EQ(Run("2026-12-23T10:10:00", {{1.0, "Tabs/Daily"}, {1.5, kClaim}}, "daily").events,
+  EXPECT_EQ(Claim("2026-12-23T10:05:00", "claim on the calendar").events,
             std::vector<std::string>{"Take_Day0"});
-  EXPECT_EQ(Store().GetInt("WindowSwipe__LastWindowIndex_", -1), 0);
+  EXPECT_EQ(
+      Run("2026-12-23T10:10:00",
+          {{0.4, "UI Root/Start Window/Bonus Button"}, {1.0, "Tabs/Roulette"}}, "to the wheel")
+          .events,
+      std::vector<std::string>{});
+  CloseStore();
+  Run("2026-12-23T10:20:00", {{0.4, "UI Root/Start Window/Bonus Button"}}, "reopened");
+  EXPECT_EQ(Store().GetInt("WindowSwipe__LastWindowIndex_", -1), 1) << "opened on the wheel";
 }
 
 }  // namespace
