@@ -39,19 +39,11 @@ class LevelsListProgramTest : public ProgramTest {
   // The shipped assets, with a drawing mode of 150 levels so that it has two pages (the first
   // ten are the shipped levels; the others are only tiles here).
   fs::path AssetsWithLongDrawMode() {
-    const fs::path shipped = INK_SOURCE_DIR "/assets";
-    const fs::path assets = dir_ / "assets";
-    fs::create_directories(assets / "scenes");
-    fs::create_directory_symlink(shipped / "resources", assets / "resources");
-    fs::create_symlink(shipped / "settings.json", assets / "settings.json");
-    // The start scene, which loads the game scene behind the loading screen.
-    fs::create_symlink(shipped / "scenes/Loading.json", assets / "scenes/Loading.json");
-    Json scene = Json::parse(ReadAll(shipped / "scenes/Game.json"));
-    bool found = false;
-    for (Json& root : scene["objects"]) found = found || SetModeLevels(root, "Draw", 150);
-    EXPECT_TRUE(found) << "no Draw mode in the game scene";
-    std::ofstream(assets / "scenes/Game.json") << scene.dump(1);
-    return assets;
+    return AssetsWithGameScene([](Json& scene) {
+      bool found = false;
+      for (Json& root : scene["objects"]) found = found || SetModeLevels(root, "Draw", 150);
+      EXPECT_TRUE(found) << "no Draw mode in the game scene";
+    });
   }
   static std::string Tap(double t, const std::string& widget) {
     return "{\"t\":" + std::to_string(t) + ",\"tap\":{\"widget\":\"" + widget + "\"}}";

@@ -41,22 +41,15 @@ class RouletteProgramTest : public ProgramTest {
   // The shipped assets, with the roulette window open in a panel over the start menu (the bonus
   // panel that shows it in the game is not part of this test).
   fs::path AssetsWithRouletteOpen() {
-    const fs::path shipped = INK_SOURCE_DIR "/assets";
-    const fs::path assets = dir_ / "assets";
-    fs::create_directories(assets / "scenes");
-    fs::create_directory_symlink(shipped / "resources", assets / "resources");
-    fs::create_symlink(shipped / "settings.json", assets / "settings.json");
-    fs::create_symlink(shipped / "scenes/Loading.json", assets / "scenes/Loading.json");
-    Json scene = Json::parse(ReadAll(shipped / "scenes/Game.json"));
-    bool found = false;
-    for (Json& root : scene["objects"]) {
-      if (root.value("name", "") != "UI Root") continue;
-      root["children"].push_back(Json::parse(kPanel));
-      found = true;
-    }
-    EXPECT_TRUE(found) << "no UI Root in the game scene";
-    std::ofstream(assets / "scenes/Game.json") << scene.dump(1);
-    return assets;
+    return AssetsWithGameScene([](Json& scene) {
+      bool found = false;
+      for (Json& root : scene["objects"]) {
+        if (root.value("name", "") != "UI Root") continue;
+        root["children"].push_back(Json::parse(kPanel));
+        found = true;
+      }
+      EXPECT_TRUE(found) << "no UI Root in the game scene";
+    });
   }
 
   // One run from the start scene at `now` with the input `script`; its trace.

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -106,6 +107,23 @@ class ProgramTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
+
+  // The shipped assets under dir_/assets, with the start scene and a copy of the game scene that
+  // `edit` changed (the rest linked to the shipped files).
+  fs::path AssetsWithGameScene(const std::function<void(nlohmann::json&)>& edit) {
+    const fs::path shipped = INK_SOURCE_DIR "/assets";
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets / "scenes");
+    fs::create_directory_symlink(shipped / "resources", assets / "resources");
+    fs::create_symlink(shipped / "settings.json", assets / "settings.json");
+    // The start scene, which loads the game scene behind the loading screen.
+    fs::create_symlink(shipped / "scenes/Loading.json", assets / "scenes/Loading.json");
+    nlohmann::json scene = nlohmann::json::parse(ReadAll(shipped / "scenes/Game.json"));
+    edit(scene);
+    std::ofstream(assets / "scenes/Game.json") << scene.dump(1);
+    return assets;
+  }
+
   fs::path dir_;
 };
 
