@@ -12,9 +12,11 @@
 // App calls: OnApplicationPause(true/false), OnApplicationQuit, to every awake component of an
 // active object. Contact calls come from the physics after the frame's updates.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -33,18 +35,27 @@ class Collider2D;
 template <class T>
 class TypeBuilder;  // platform/data/reflect.h
 
-// Put at the top of a component class: names its type for data and reflection, and lets the
-// type's INK_REFLECT block (platform/data/reflect.h) reach its private fields.
-#define INK_COMPONENT(Type, BaseType)                      \
- public:                                                   \
-  using Base = BaseType;                                   \
-  static constexpr std::string_view kTypeName = #Type;     \
-  std::string_view TypeName() const override {             \
-    return kTypeName;                                      \
-  }                                                        \
-  friend void InkDescribe(::ink::TypeBuilder<Type>& type); \
-                                                           \
+// Put at the top of a component class: names its type for data and reflection, lets the
+// type's INK_REFLECT block (platform/data/reflect.h) reach its private fields, and tells the
+// engine which per-frame calls the type has (a class derived from it without this line of its
+// own gets every call).
+#define INK_COMPONENT(Type, BaseType)                                      \
+ public:                                                                   \
+  using Base = BaseType;                                                   \
+  static constexpr std::string_view kTypeName = #Type;                     \
+  std::string_view TypeName() const override {                             \
+    return kTypeName;                                                      \
+  }                                                                        \
+  ::ink::Component::Hooks FrameHooks() const override {                    \
+    if (typeid(*this) != typeid(Type)) return ::ink::Component::kAllHooks; \
+    return ::ink::FrameHookProbe::Of<Type>();                              \
+  }                                                                        \
+  friend struct ::ink::FrameHookProbe;                                     \
+  friend void InkDescribe(::ink::TypeBuilder<Type>& type);                 \
+                                                                           \
  private:
+
+struct FrameHookProbe;
 
 class Component : public Object {
  public:
@@ -88,6 +99,13 @@ class Component : public Object {
   bool IsInvoking(std::string_view name) const;
   bool IsInvoking() const;  // any call of this component
 
+  // The per-frame calls a component's class overrides: the engine's update passes call only
+  // those. Decided by the class (see INK_COMPONENT); classes without it get every call.
+  using Hooks = uint8_t;
+  static constexpr Hooks kUpdateHook = 1, kLateUpdateHook = 2;
+  static constexpr Hooks kAllHooks = kUpdateHook | kLateUpdateHook;
+  virtual Hooks FrameHooks() const { return kAllHooks; }
+
   // Life cycle; overridden by game components.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -112,11 +130,32 @@ class Component : public Object {
 
   GameObject* owner_ = nullptr;
   size_t registryIndex_ = 0;
+  // Places in the engine's lists of components to update and late-update (kNotListed: none).
+  static constexpr size_t kNotListed = ~size_t(0);
+  size_t updateIndex_ = kNotListed, lateUpdateIndex_ = kNotListed;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool started_ = false;
   bool destroyed_ = false;  // OnDestroy ran
+};
+
+// Reads which per-frame calls a component class overrides (a friend of every INK_COMPONENT
+// class, so private overrides count): a pointer to a member that only Component declares has
+// Component's type.
+struct FrameHookProbe {
+  template <class T>
+  static constexpr Component::Hooks Of() {
+    return Component::Hooks((Overrides(&T::Update) ? Component::kUpdateHook : 0) |
+                            (Overrides(&T::LateUpdate) ? Component::kLateUpdateHook : 0));
+  }
+
+ private:
+  static constexpr bool Overrides(void (Component::*)()) { return false; }
+  template <class C>
+  static constexpr bool Overrides(void (C::*)()) {
+    return true;
+  }
 };
 
 }  // namespace ink

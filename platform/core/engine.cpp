@@ -80,22 +80,48 @@ void Engine::RunStarts() {
 }
 
 template <class F>
-void Engine::ForEachLiveComponent(F&& f) {
+void Engine::ForEachLiveComponent(const std::vector<Component*>& list, F&& f) {
   // Components created during the pass are appended and skipped (not started yet);
   // ones destroyed immediately leave a null slot.
-  const size_t n = registry_.size();
+  const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = registry_[i];
+    Component* c = list[i];
     if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->owner_->activeInHierarchy_) f(*c);
   }
 }
 
 void Engine::RunUpdates() {
-  ForEachLiveComponent([](Component& c) { c.Update(); });
+  ForEachLiveComponent(updates_.items, [](Component& c) { c.Update(); });
 }
 
 void Engine::RunLateUpdates() {
-  ForEachLiveComponent([](Component& c) { c.LateUpdate(); });
+  ForEachLiveComponent(lateUpdates_.items, [](Component& c) { c.LateUpdate(); });
+}
+
+void Engine::HookList::Add(Component& c) {
+  c.*slot = items.size();
+  items.push_back(&c);
+}
+
+void Engine::HookList::Remove(Component& c) {
+  const size_t i = c.*slot;
+  if (i >= items.size() || items[i] != &c) return;
+  items[i] = nullptr;
+  c.*slot = Component::kNotListed;
+  ++holes;
+}
+
+void Engine::HookList::Compact() {
+  if (holes == 0) return;
+  size_t w = 0;
+  for (size_t r = 0; r < items.size(); ++r) {
+    if (!items[r]) continue;
+    items[w] = items[r];
+    items[w]->*slot = w;
+    ++w;
+  }
+  items.resize(w);
+  holes = 0;
 }
 
 void Engine::Pause(bool paused) {
@@ -194,6 +220,9 @@ void Engine::Attach(GameObject& owner, Component& c) {
   c.owner_ = &owner;
   c.registryIndex_ = registry_.size();
   registry_.push_back(&c);
+  const Component::Hooks hooks = c.FrameHooks();
+  if (hooks & Component::kUpdateHook) updates_.Add(c);
+  if (hooks & Component::kLateUpdateHook) lateUpdates_.Add(c);
   if (owner.activeInHierarchy_) WakeComponent(c);
 }
 
@@ -262,6 +291,8 @@ void Engine::Retire(Component& c) {
     registry_[c.registryIndex_] = nullptr;
     ++registryHoles_;
   }
+  updates_.Remove(c);
+  lateUpdates_.Remove(c);
   c.MarkDead();
 }
 
@@ -346,6 +377,8 @@ void Engine::DestroyObjectNow(GameObject& top) {
 }
 
 void Engine::CompactRegistry() {
+  updates_.Compact();
+  lateUpdates_.Compact();
   if (registryHoles_ == 0) return;
   size_t w = 0;
   for (size_t r = 0; r < registry_.size(); ++r) {

@@ -115,13 +115,24 @@ class Engine {
   void DestroyObjectNow(GameObject& o);
   void DestroyComponentNow(Component& c);
   void Retire(Component& c);
+  // Components whose class has one per-frame call, in creation order; null where destroyed.
+  // `slot` is where a component keeps its place in the list.
+  struct HookList {
+    size_t Component::*slot;
+    std::vector<Component*> items;
+    size_t holes = 0;
+    void Add(Component& c);
+    void Remove(Component& c);
+    void Compact();
+  };
+
   void RunStarts();
   void RunUpdates();
   void RunLateUpdates();
   void ProcessDestroys();
   void CompactRegistry();
   template <class F>
-  void ForEachLiveComponent(F&& f);
+  static void ForEachLiveComponent(const std::vector<Component*>& list, F&& f);
 
   Time time_;
   Scheduler scheduler_{time_};
@@ -132,6 +143,8 @@ class Engine {
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Component*> registry_;  // creation order; null where destroyed
   size_t registryHoles_ = 0;
+  HookList updates_{&Component::updateIndex_};
+  HookList lateUpdates_{&Component::lateUpdateIndex_};
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> startBatch_;  // the starts of this frame, while they run
   std::vector<Ref<Object>> destroyQueue_;

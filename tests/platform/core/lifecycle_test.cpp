@@ -320,6 +320,64 @@ TEST_F(LifecycleTest, WakingOnSetParentSeesTheKeptWorldPlacement) {
   EXPECT_NEAR(staged.transform().position().x, 1, 1e-5);
 }
 
+// Per-frame calls by class: none of its own, a private one, one inherited from such a base, and a
+// class derived without INK_COMPONENT of its own.
+class Quiet : public Component {
+  INK_COMPONENT(Quiet, Component)
+
+ public:
+  explicit Quiet(CallLog& log) : log_(log) {}
+  void Start() override { log_.push_back(name() + ".Start"); }
+
+ protected:
+  CallLog& log_;
+};
+class PrivateUpdate : public Quiet {
+  INK_COMPONENT(PrivateUpdate, Quiet)
+
+ public:
+  using Quiet::Quiet;
+
+ private:
+  void Update() override { log_.push_back(name() + ".Update"); }
+};
+class InheritedUpdate : public PrivateUpdate {
+  INK_COMPONENT(InheritedUpdate, PrivateUpdate)
+
+ public:
+  using PrivateUpdate::PrivateUpdate;
+};
+class UnlistedLateUpdate : public Quiet {
+ public:
+  using Quiet::Quiet;
+  void LateUpdate() override { log_.push_back(name() + ".LateUpdate"); }
+};
+
+TEST_F(LifecycleTest, UpdatePassesCallTheClassesWithTheCallInCreationOrder) {
+  GameObject& a = engine.CreateObject("a");
+  GameObject& b = engine.CreateObject("b");
+  GameObject& c = engine.CreateObject("c");
+  EXPECT_EQ(a.AddComponent<Quiet>(calls).FrameHooks(), 0);
+  EXPECT_EQ(b.AddComponent<PrivateUpdate>(calls).FrameHooks(), Component::kUpdateHook);
+  EXPECT_EQ(c.AddComponent<UnlistedLateUpdate>(calls).FrameHooks(), Component::kAllHooks);
+  Record(a);
+  Component& doomed = b.AddComponent<InheritedUpdate>(calls);
+  EXPECT_EQ(doomed.FrameHooks(), Component::kUpdateHook);
+  Take();
+  Step();
+  EXPECT_EQ(Take(), (CallLog{"a.Start", "b.Start", "c.Start", "a.Start", "b.Start", "b.Update",
+                             "a.Update", "b.Update", "c.LateUpdate", "a.LateUpdate"}));
+
+  // A destroyed one leaves the passes; one added later comes last.
+  engine.DestroyImmediate(doomed);
+  b.AddComponent<InheritedUpdate>(calls);
+  Record(c);
+  Take();
+  Step();
+  EXPECT_EQ(Take(), (CallLog{"b.Start", "c.Start", "b.Update", "a.Update", "b.Update", "c.Update",
+                             "c.LateUpdate", "a.LateUpdate", "c.LateUpdate"}));
+}
+
 TEST(LifecycleTeardownTest, EngineTeardownDestroysEverythingAwake) {
   CallLog log;
   {
