@@ -94,6 +94,8 @@ class Transform {
   // The changes of this transform alone (its own writes and parent changes); the placement
   // stamp of a chain of transforms is the sum of theirs.
   uint64_t localChanges() const { return changes_; }
+  // The counts of this transform alone: a root's stamps, without the walk up.
+  Stamps localStamps() const { return {changes_, scaleChanges_}; }
   // Called by the hierarchy once this transform has a new parent, with the stamps it had before:
   // counts the move so both stamps end above the old ones, here and below.
   void ParentChanged(const Stamps& before);

@@ -71,6 +71,7 @@ void ContactTracker::BeginContact(b2Contact* contact) {
 }
 
 void ContactTracker::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/) {
+  if (!carrySurfaces_) return;
   // A contact whose normal is within 45 degrees of straight up toward the collider carries it.
   constexpr float kStandsOn = 0.7071f;
   const Collider2D* a = Collider2D::FromFixture(contact->GetFixtureA());

@@ -51,8 +51,11 @@ class ContactTracker final : public b2ContactListener, public b2ContactFilter {
   void BeginContact(b2Contact* contact) override;
   void EndContact(b2Contact* contact) override;
   // Gives a contact the surface speed of a collider standing on the other one (Box2D's tangent
-  // speed), before each step solves it.
+  // speed), before each step solves it. Until some collider has had a surface speed every
+  // contact's is 0 and stays so: nothing to do.
   void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
+  // Told by the sync before the steps, of each collider with a surface speed (from then on).
+  void CarrySurfaces() { carrySurfaces_ = true; }
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
   class Quiet {
@@ -96,6 +99,7 @@ class ContactTracker final : public b2ContactListener, public b2ContactFilter {
   std::vector<Pair> pairs_;  // sorted by (lo, hi)
   std::vector<ContactEvent> events_;
   int quiet_ = 0;
+  bool carrySurfaces_ = false;
   size_t waiting_ = 0;
   int64_t steps_ = 0;
 };

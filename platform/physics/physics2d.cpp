@@ -90,10 +90,25 @@ bool SelfEqual(const glm::mat4& m) {
   return m == m;
 }
 
+// An object's transform stamps and world pose; a root's are its local ones, read without the
+// walk up the hierarchy.
+Transform::Stamps StampsOf(const GameObject& o) {
+  return o.parent() ? o.transform().stamps() : o.transform().localStamps();
+}
+void PoseOf(const GameObject& o, Vector3& p, Quaternion& q) {
+  const Transform& t = o.transform();
+  if (o.parent()) {
+    t.GetPositionAndRotation(p, q);
+  } else {
+    p = t.localPosition();
+    q = t.localRotation();
+  }
+}
+
 // The stamps of what c's shapes are placed by (see Collider2D::placedAt_); false when c's object
 // is no longer below `top`.
 bool PlacementStamps(const Collider2D& c, const GameObject& top, uint64_t& chain, uint64_t& scale) {
-  scale = top.transform().stamps().scale;
+  scale = StampsOf(top).scale;
   chain = 0;
   for (const GameObject* o = &c.gameObject(); o != &top; o = o->parent()) {
     if (!o) return false;
@@ -291,8 +306,9 @@ void Physics2D::WriteBack() {
     if (p.x == rb->lastBodyPosition_.x && p.y == rb->lastBodyPosition_.y &&
         angle == rb->lastBodyAngle_)
       continue;
-    Transform& t = rb->transform();
-    if (t.parent()) {
+    GameObject& o = rb->gameObject();
+    Transform& t = o.transform();
+    if (o.parent()) {
       Vector3 position = t.position();
       position.x = p.x;
       position.y = p.y;
@@ -306,9 +322,9 @@ void Physics2D::WriteBack() {
 }
 
 void Physics2D::Remember(Rigidbody2D& rb) {
-  const Transform& t = rb.transform();
-  t.GetPositionAndRotation(rb.lastPosition_, rb.lastRotation_);
-  rb.seenStamp_ = SelfEqual(rb.lastPosition_) && SelfEqual(rb.lastRotation_) ? t.stamps().placement
+  const GameObject& o = rb.gameObject();
+  PoseOf(o, rb.lastPosition_, rb.lastRotation_);
+  rb.seenStamp_ = SelfEqual(rb.lastPosition_) && SelfEqual(rb.lastRotation_) ? StampsOf(o).placement
                                                                              : Transform::kNoStamp;
   rb.lastBodyPosition_ = V(rb.body_->GetPosition());
   rb.lastBodyAngle_ = rb.body_->GetAngle();
@@ -562,16 +578,17 @@ bool Physics2D::PlacementChanged(Collider2D& c) const {
   Collider2D::Placement now;
   const bool stamped = PlacementStamps(c, top, now.chain, now.scale);
   if (stamped && c.placed_ && now == c.placedAt_) return false;
-  if (PlacementCompared(c, top)) return true;
-  // Unchanged: the applied values compared equal, so they hold no NaN and the stamps stand.
-  c.placed_ = stamped;
-  c.placedAt_ = now;
-  return false;
+  return PlacementCompared(c, top, stamped, now.chain, now.scale);
 }
 
-bool Physics2D::PlacementCompared(const Collider2D& c, const GameObject& top) const {
+bool Physics2D::PlacementCompared(Collider2D& c, const GameObject& top, bool stamped,
+                                  uint64_t chain, uint64_t scale) const {
   if (top.transform().lossyScale() != c.appliedScale_) return true;
-  return &c.gameObject() != &top && ChainBelow(c.gameObject(), top) != c.appliedChain_;
+  if (&c.gameObject() != &top && ChainBelow(c.gameObject(), top) != c.appliedChain_) return true;
+  // Unchanged: the applied values compared equal, so they hold no NaN and the stamps stand.
+  c.placed_ = stamped;
+  c.placedAt_ = {chain, scale};
+  return false;
 }
 
 int Physics2D::LayerOf(Collider2D& c) const {
@@ -721,12 +738,16 @@ void Physics2D::Compact() {
 
 void Physics2D::SyncBody(Rigidbody2D& rb) {
   if (rb.Current() != rb.applied_) ApplySettings(rb, false);
-  const Transform& t = rb.transform();
-  const uint64_t stamp = t.stamps().placement;
+  const GameObject& o = rb.gameObject();
+  const uint64_t stamp = StampsOf(o).placement;
   if (stamp == rb.seenStamp_) return;  // not written since the pose was last taken
+  FollowTransform(rb, stamp);
+}
+
+void Physics2D::FollowTransform(Rigidbody2D& rb, uint64_t stamp) {
   Vector3 p;
   Quaternion q;
-  t.GetPositionAndRotation(p, q);
+  PoseOf(rb.gameObject(), p, q);
   if (p == rb.lastPosition_ && q == rb.lastRotation_) {
     rb.seenStamp_ = stamp;
     return;
@@ -748,7 +769,7 @@ void Physics2D::PlaceBody(Rigidbody2D& rb, const Vector3& p, const Quaternion& q
   rb.locked_ = Vector2(p.x, p.y);
   rb.lastPosition_ = p;
   rb.lastRotation_ = q;
-  rb.seenStamp_ = rb.transform().stamps().placement;
+  rb.seenStamp_ = StampsOf(rb.gameObject()).placement;
   rb.lastBodyPosition_ = V(b.GetPosition());
   rb.lastBodyAngle_ = b.GetAngle();
 }
@@ -787,12 +808,12 @@ void Physics2D::ApplySettings(Rigidbody2D& rb, bool all) {
 }
 
 void Physics2D::SyncHost(Collider2D& c) {
-  const Transform& t = c.transform();
-  const uint64_t stamp = t.stamps().placement;
+  const GameObject& o = c.gameObject();
+  const uint64_t stamp = StampsOf(o).placement;
   if (stamp == c.hostStamp_) return;
   Vector3 p;
   Quaternion q;
-  t.GetPositionAndRotation(p, q);
+  PoseOf(o, p, q);
   c.hostStamp_ = SelfEqual(p) && SelfEqual(q) ? stamp : Transform::kNoStamp;
   if (p == c.hostPosition_ && q == c.hostRotation_) return;
   c.hostPosition_ = p;
@@ -804,6 +825,7 @@ void Physics2D::SyncHost(Collider2D& c) {
 }
 
 void Physics2D::SyncCollider(Collider2D& c) {
+  if (c.surfaceSpeed != 0) contacts_->CarrySurfaces();
   if (c.host_) SyncHost(c);
   if (c.gameObject().layer() != c.seenLayer_) {
     const int layer = LayerOf(c);

@@ -139,8 +139,10 @@ class Physics2D : public EngineSystem {
   ShapeFrame FrameFor(Collider2D& c) const;
   // Whether c's shapes must be built again for its placement under its body.
   bool PlacementChanged(Collider2D& c) const;
-  // The same by the placement itself, for when the stamps have moved.
-  bool PlacementCompared(const Collider2D& c, const GameObject& top) const;
+  // The same by the placement itself, for when the stamps have moved; an unchanged placement
+  // takes the stamps it has now (`chain`, `scale`; valid when `stamped`).
+  bool PlacementCompared(Collider2D& c, const GameObject& top, bool stamped, uint64_t chain,
+                         uint64_t scale) const;
   int LayerOf(Collider2D& c) const;
   void DestroyFixtures(Collider2D& c);
   void Regenerate(CompositeCollider2D& composite);
@@ -150,6 +152,8 @@ class Physics2D : public EngineSystem {
 
   // The sync pass.
   void SyncBody(Rigidbody2D& rb);
+  // Places the body where its transform is now, when that moved; `stamp` is the transform's.
+  void FollowTransform(Rigidbody2D& rb, uint64_t stamp);
   void ApplySettings(Rigidbody2D& rb, bool all);
   void SyncCollider(Collider2D& c);
   // A lone collider's static body follows its transform.
