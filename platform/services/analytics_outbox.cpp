@@ -139,10 +139,10 @@ bool AnalyticsOutbox::Open(const std::filesystem::path& file, std::vector<LogLin
   retiredLines_ = lines - pending_.size();
 
   if (damaged > 0) {
-    std::filesystem::path aside =
-        file.string() + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    const std::filesystem::path aside =
+        FreeName(file, ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))));
     std::error_code ec;
-    std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(file, aside, ec);
     Note(notes, LogLevel::Error,
          where + " line " + std::to_string(firstDamaged) + ": not an outbox record (" +
              std::to_string(damaged) + " such lines); " +
