@@ -27,12 +27,10 @@ uint32_t Argb(SDL_Color c) {
   return Argb(c.r, c.g, c.b, c.a);
 }
 
-bool SameColor(SDL_Color a, SDL_Color b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-bool SameRgb(SDL_Color a, SDL_Color b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b;
+// A colour's four bytes as one word, r in the lowest byte and a in the highest (as they lie in
+// memory on a little-endian machine, whatever the machine).
+uint32_t Word(SDL_Color c) {
+  return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
 
 // ---- writing and blending ------------------------------------------------------------------
@@ -77,7 +75,7 @@ constexpr int64_t kXHalf = int64_t(1) << (kXBits - 1);
 // Rounds to the sub-pixel grid; the same input always lands on the same point.
 int64_t Snap(double v) {
   const double s = v * double(kSub);
-  return int64_t(s < 0 ? s - 0.5 : s + 0.5);
+  return int64_t(s + std::copysign(0.5, s));  // halves away from zero
 }
 
 // The first row whose centre is at or below `y` (sub-pixels).
@@ -901,7 +899,7 @@ void Rasterizer::DrawTriangles(std::span<const SDL_Vertex> vertices, std::span<c
   FindPieces(batch);
   // Translucent pieces leave out what the next opaque convex fill will overwrite, when among
   // them is a translucent fill too (a shadow under its shape): worth working out the cover for.
-  const size_t count = pieces_.size();
+  const size_t count = pieceCount_;
   bool covering = false;
   size_t next = PlanCover(0, covering);
   for (size_t i = 0; i < count; ++i) {
@@ -918,13 +916,13 @@ size_t Rasterizer::PlanCover(size_t from, bool& covering) {
   covering = false;
   bool worth = false;
   size_t k = from;
-  for (; k < pieces_.size(); ++k) {
+  for (; k < pieceCount_; ++k) {
     const Piece& piece = pieces_[k];
     if (piece.triangles < kCoverTriangles) continue;
     if (piece.opaque) break;
     worth = true;
   }
-  if (!worth || k == pieces_.size()) return k;
+  if (!worth || k == pieceCount_) return k;
   const Piece& fill = pieces_[k];
   Polygon t;
   if (fill.corners == 0 || t.Setup(std::span(corners_.data() + fill.corner, size_t(fill.corners)),
@@ -939,34 +937,40 @@ size_t Rasterizer::PlanCover(size_t from, bool& covering) {
 // Cuts the batch into fans: triangles (a, b, c), (a, c, d), (a, d, e)... as the painter makes
 // its quads and convex fills.
 void Rasterizer::FindPieces(const Batch& batch) {
-  pieces_.clear();
-  corners_.clear();
   const std::span<const int> idx = batch.indices;
+  // Room for the most there can be (one piece per triangle, three corners each), grown only: a
+  // steady frame writes into it without allocating or filling it first.
+  if (pieces_.size() < idx.size() / 3) pieces_.resize(idx.size() / 3);
+  if (corners_.size() < idx.size()) corners_.resize(idx.size());
+  Piece* piece = pieces_.data();
+  const SDL_Vertex** corner = corners_.data();
   const bool copy = batch.mode == Mode::Copy;
-  for (size_t i = 0; i + 2 < idx.size();) {
-    Piece piece{corners_.size(), 0, 1, copy};
-    const SDL_Vertex* first[3] = {batch.Corner(i), batch.Corner(i + 1), batch.Corner(i + 2)};
-    bool good = first[0] && first[1] && first[2];
-    bool opaque = good && !batch.texture;
-    for (const SDL_Vertex* c : first) {
-      opaque = opaque && c->color.a == 255;
-      if (good) corners_.push_back(c);
+  for (size_t i = 0; i + 2 < idx.size(); ++piece) {
+    const SDL_Vertex* a = batch.Corner(i);
+    const SDL_Vertex* b = batch.Corner(i + 1);
+    const SDL_Vertex* c = batch.Corner(i + 2);
+    const bool good = a && b && c;
+    const size_t start = size_t(corner - corners_.data());
+    int triangles = 1;
+    uint8_t alphas = 0;  // and-ed together: 255 when every corner is opaque
+    if (good) {
+      *corner++ = a, *corner++ = b, *corner++ = c;
+      alphas = a->color.a & b->color.a & c->color.a;
     }
     size_t next = i + 3;
-    while (piece.triangles + 2 < Polygon::kMaxCorners && next + 2 < idx.size() &&
-           idx[next] == idx[i] && idx[next + 1] == idx[next - 1]) {
-      const SDL_Vertex* c = batch.Corner(next + 2);
-      if (!c) break;
-      opaque = opaque && c->color.a == 255;
-      if (good) corners_.push_back(c);
-      ++piece.triangles;
+    while (triangles + 2 < Polygon::kMaxCorners && next + 2 < idx.size() && idx[next] == idx[i] &&
+           idx[next + 1] == idx[next - 1]) {
+      const SDL_Vertex* d = batch.Corner(next + 2);
+      if (!d) break;
+      if (good) *corner++ = d, alphas &= d->color.a;
+      ++triangles;
       next += 3;
     }
-    piece.corners = good ? piece.triangles + 2 : 0;
-    piece.opaque = copy || opaque;
-    pieces_.push_back(piece);
+    *piece = {start, good ? triangles + 2 : 0, triangles,
+              copy || (good && !batch.texture && alphas == 255)};
     i = next;
   }
+  pieceCount_ = size_t(piece - pieces_.data());
 }
 
 template <Cover kCover>
@@ -988,15 +992,17 @@ template <Cover kCover, int kN>
 bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView* texture,
                       Mode mode, Filter filter) {
   const SDL_Color first = corners[0]->color;
-  bool clear = true, opaque = true, flat = true, rgbFlat = true;
   const size_t count = kN ? size_t(kN) : corners.size();
+  // Over the corners' colour words: the bits that differ from the first's, and every alpha
+  // or-ed and and-ed together.
+  const uint32_t firstWord = Word(first);
+  uint32_t differ = 0, any = 0, all = 0xffffffffu;
   for (size_t i = 0; i < count; ++i) {
-    const SDL_Vertex* c = corners[i];
-    clear = clear && c->color.a == 0;
-    opaque = opaque && c->color.a == 255;
-    flat = flat && SameColor(c->color, first);
-    rgbFlat = rgbFlat && SameRgb(c->color, first);
+    const uint32_t w = Word(corners[i]->color);
+    differ |= w ^ firstWord, any |= w, all &= w;
   }
+  const bool clear = (any >> 24) == 0, opaque = (all >> 24) == 255;
+  const bool flat = differ == 0, rgbFlat = (differ & 0xffffffu) == 0;
   const bool blend = mode == Mode::Blend;
   if (blend && clear) return true;  // invisible
   // An image over four corners may be a kept one that covers the whole target (see below).
