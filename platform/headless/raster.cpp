@@ -154,7 +154,27 @@ Polygon::Shape Polygon::Order(bool many) {
   const int m = kN ? kN : n;
   const Shape broken = many ? Shape::Split : Shape::Empty;
   int sign = 0;
+  // Mostly no corner repeats the one before it: each turn is then the cross product of the edges
+  // into and out of its corner.
+  int64_t ex[kMaxCorners], ey[kMaxCorners];
+  bool repeats = false;
   for (int k = 0; k < m; ++k) {
+    const Point &b = p[k], &c = p[k + 1 == m ? 0 : k + 1];
+    ex[k] = c.x - b.x, ey[k] = c.y - b.y;
+    repeats = repeats || (ex[k] == 0 && ey[k] == 0);
+  }
+  for (int k = 0; k < m && !repeats; ++k) {
+    const int before = k == 0 ? m - 1 : k - 1;
+    const int64_t turn = ex[before] * ey[k] - ey[before] * ex[k];
+    if (turn == 0) {  // straight on; not back
+      if (ex[before] * ex[k] + ey[before] * ey[k] < 0) return broken;
+      continue;
+    }
+    const int s = turn > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    if (s != sign) return broken;
+  }
+  for (int k = 0; k < m && repeats; ++k) {
     // A corner given more than once turns at its last copy, from the corner before its first.
     const Point &b = p[k], &c = p[k + 1 == m ? 0 : k + 1];
     if (c.x == b.x && c.y == b.y) continue;
