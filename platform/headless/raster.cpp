@@ -494,6 +494,33 @@ Lanes BilinearTwo(uint32_t topLeft0, uint32_t topRight0, uint32_t bottomLeft0,
   return mix(top, bottom, keepY, wy);
 }
 
+// The same from where the two pixels' four texels lie: `at0` and `at1` their top left ones, the
+// top right ones next to them and the bottom ones `stride` further on, all inside the image.
+// `across` holds the first pixel's weight across in its low 16 bits and the second's in its high
+// 16, `down` the weights down.
+Lanes BilinearTwoAt(const uint32_t* at0, const uint32_t* at1, size_t stride, uint32_t across,
+                    uint32_t down) {
+  const Lanes zero = _mm_setzero_si128();
+  auto rows = [&](const uint32_t* a, const uint32_t* b) {  // (left a, left b, right a, right b)
+    const Lanes both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const Lanes*>(a)),
+                                          _mm_loadl_epi64(reinterpret_cast<const Lanes*>(b)));
+    return _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  const Lanes top = rows(at0, at1), bottom = rows(at0 + stride, at1 + stride);
+  const Lanes w = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(across)), _mm_cvtsi32_si128(int(down)));
+  const Lanes spread = _mm_unpacklo_epi16(w, w);
+  const Lanes wx = _mm_unpacklo_epi32(spread, spread), wy = _mm_unpackhi_epi32(spread, spread);
+  const Lanes keepX = _mm_sub_epi16(_mm_set1_epi16(256), wx);
+  const Lanes keepY = _mm_sub_epi16(_mm_set1_epi16(256), wy);
+  auto mix = [](Lanes a, Lanes b, Lanes keep, Lanes weight) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, weight)), 8);
+  };
+  const Lanes upper = mix(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), keepX, wx);
+  const Lanes lower =
+      mix(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), keepX, wx);
+  return mix(upper, lower, keepY, wy);
+}
+
 // Colour channels stepped in 16.16 along a span, as 32-bit lanes.
 class ColorStep {
  public:
@@ -765,10 +792,32 @@ struct LinearSample {
     const Four f = Around(u, v);
     return Mix(Mix(f.topLeft, f.topRight, f.wx), Mix(f.bottomLeft, f.bottomRight, f.wx), f.wy);
   }
+  // The top left of the four texels round (u, v), with the weights across and down put into the
+  // high 16 bits of `across` and `down` (what was there moving to the low 16): as Around, but with
+  // the top left texel kept one short of the last column and row, where a weight of 256 takes the
+  // next one whole. The image is two texels wide and high at least.
+  template <bool kInside>
+  const uint32_t* TopLeft(int64_t u, int64_t v, uint32_t& across, uint32_t& down) const {
+    const int64_t su = kInside ? u - kHalfTexel : std::clamp<int64_t>(u - kHalfTexel, 0, maxU);
+    const int64_t sv = kInside ? v - kHalfTexel : std::clamp<int64_t>(v - kHalfTexel, 0, maxV);
+    const int64_t x =
+        kInside ? su >> kFixBits : std::min<int64_t>(su >> kFixBits, image->width - 2);
+    const int64_t y =
+        kInside ? sv >> kFixBits : std::min<int64_t>(sv >> kFixBits, image->height - 2);
+    across = across >> 16 | uint32_t((su - (x << kFixBits)) >> (kFixBits - 8)) << 16;
+    down = down >> 16 | uint32_t((sv - (y << kFixBits)) >> (kFixBits - 8)) << 16;
+    return image->pixels + size_t(y) * size_t(image->stride) + size_t(x);
+  }
   // Two pixels' texels, in a pair.
   template <bool kInside = false>
   Lanes Two(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const {
 #if defined(__SSE2__)
+    if (kInside || (image->width > 1 && image->height > 1)) {
+      uint32_t across = 0, down = 0;
+      const uint32_t* at0 = TopLeft<kInside>(u0, v0, across, down);
+      const uint32_t* at1 = TopLeft<kInside>(u1, v1, across, down);
+      return BilinearTwoAt(at0, at1, size_t(image->stride), across, down);
+    }
     const Four a = Around<kInside>(u0, v0), b = Around<kInside>(u1, v1);
     return BilinearTwo(a.topLeft, a.topRight, a.bottomLeft, a.bottomRight, a.wx, a.wy, b.topLeft,
                        b.topRight, b.bottomLeft, b.bottomRight, b.wx, b.wy);
