@@ -103,9 +103,10 @@ struct Edge {
   int64_t step = 0;  // change per row
 
   Edge() = default;
-  // `top` above `bottom` (not below it).
-  Edge(const Point& top, const Point& bottom) {
-    first = RowAtOrBelow(top.y), last = RowAtOrBelow(bottom.y);
+  // `top` above `bottom` (not below it); `firstRow` and `lastRow` the first rows at or below
+  // each (RowAtOrBelow).
+  Edge(const Point& top, const Point& bottom, int64_t firstRow, int64_t lastRow) {
+    first = firstRow, last = lastRow;
     if (first >= last) return;  // no row centre between the ends
     const double slope = double(bottom.x - top.x) / double(bottom.y - top.y);
     constexpr double kToX = double(int64_t(1) << (kXBits - kSubBits));  // sub-pixels to 32.32
@@ -121,12 +122,14 @@ struct Polygon {
   static constexpr int kMaxCorners = 64;
   const SDL_Vertex* v[kMaxCorners];  // clockwise on screen (y down)
   Point p[kMaxCorners];
+  int64_t rows[kMaxCorners];  // the first row at or below each corner
   int n = 0;
   int top = 0, bottom = 0;  // corners with the least and the most y
   int x0 = 0, y0 = 0;       // first column (of the clip) and first row drawn
   int x1 = 0, y1 = 0;       // past the last column and row
-  // Corner positions as rasterised, pixels, and the three corners (the fan's largest triangle)
-  // whose values spread colours and texture coordinates, with twice that triangle's area.
+  // Set by Spread: corner positions as rasterised, pixels, and the three corners (the fan's
+  // largest triangle) whose values spread colours and texture coordinates, with twice that
+  // triangle's area.
   double x[kMaxCorners], y[kMaxCorners];
   int basis[3] = {0, 1, 2};
   double area2 = 0;
@@ -141,6 +144,10 @@ struct Polygon {
   // triangles), else 0.
   template <int kN>
   Shape SetupOf(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip);
+  // What spreading values over a Ready polygon takes (flat colours need none of it); kN as for
+  // SetupOf.
+  template <int kN>
+  void Spread();
 
  private:
   template <int kN>
@@ -244,17 +251,24 @@ Polygon::Shape Polygon::SetupOf(std::span<const SDL_Vertex* const> corners, cons
   if (const Shape order = Order<kN>(many); order != Shape::Ready) return order;
   top = bottom = 0;
   int64_t minX = p[0].x, maxX = p[0].x;
+  rows[0] = RowAtOrBelow(p[0].y);
   for (int k = 1; k < m; ++k) {
     if (p[k].y < p[top].y) top = k;
     if (p[k].y > p[bottom].y) bottom = k;
     minX = std::min(minX, p[k].x), maxX = std::max(maxX, p[k].x);
+    rows[k] = RowAtOrBelow(p[k].y);
   }
-  y0 = int(std::max<int64_t>(RowAtOrBelow(p[top].y), clip.y));
-  y1 = int(std::min<int64_t>(RowAtOrBelow(p[bottom].y), int64_t(clip.y) + clip.h));
+  y0 = int(std::max<int64_t>(rows[top], clip.y));
+  y1 = int(std::min<int64_t>(rows[bottom], int64_t(clip.y) + clip.h));
   x0 = int(std::max<int64_t>(-((kHalf - minX) >> kSubBits), clip.x));
   x1 = int(std::min<int64_t>(((maxX - kHalf) >> kSubBits) + 1, int64_t(clip.x) + clip.w));
   if (y0 >= y1 || x0 >= x1) return Shape::Empty;
+  return Shape::Ready;
+}
 
+template <int kN>
+void Polygon::Spread() {
+  const int m = kN ? kN : n;
   int64_t area = 0;
   for (int k = 1; k + 1 < m; ++k)
     if (const int64_t a = Cross(p[0], p[k], p[k + 1]); a > area) area = a, basis[1] = k;
@@ -264,7 +278,6 @@ Polygon::Shape Polygon::SetupOf(std::span<const SDL_Vertex* const> corners, cons
     y[k] = double(p[k].y) / double(kSub);
   }
   area2 = double(area) / double(kSub * kSub);
-  return Shape::Ready;
 }
 
 // One side of a polygon, from its top corner down to its bottom one: clockwise (+1) for the
@@ -278,7 +291,7 @@ class Side {
     while (edge_.last <= row && at_ != polygon_.bottom) {
       int next = at_ + turn_;
       next = next < 0 ? polygon_.n - 1 : next == polygon_.n ? 0 : next;
-      edge_ = Edge(polygon_.p[at_], polygon_.p[next]);
+      edge_ = Edge(polygon_.p[at_], polygon_.p[next], polygon_.rows[at_], polygon_.rows[next]);
       at_ = next;
     }
     return edge_.At(row);
@@ -1086,6 +1099,7 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
     case Polygon::Shape::Ready:
       break;
   }
+  if (texture || !flat) t.Spread<kN>();
   auto walk = [&](auto span) { Walk<kCover>(target_, t, covered_, span); };
   // Opaque colours blend as a copy, and so do opaque images under an opaque tint.
   const bool copy = !blend || (opaque && (!texture || texture->opaque));
