@@ -664,7 +664,15 @@ Lanes Out(const Lanes& src, const uint32_t* dst, bool two) {
 struct SolidCopy {
   uint32_t argb;
   const SpanLoops* loops;
-  void Row(uint32_t* row, int x, int n) const { loops->fill(row + x, n, argb); }
+  // The thinnest runs (the edges of thin polygons) are written here.
+  void Row(uint32_t* row, int x, int n) const {
+    if (n <= 2) {
+      row[x] = argb;
+      if (n == 2) row[x + 1] = argb;
+      return;
+    }
+    loops->fill(row + x, n, argb);
+  }
   void NextRow() {}
 };
 
