@@ -27,8 +27,7 @@ uint32_t Argb(SDL_Color c) {
   return Argb(c.r, c.g, c.b, c.a);
 }
 
-// A colour's four bytes as one word, r in the lowest byte and a in the highest (as they lie in
-// memory on a little-endian machine, whatever the machine).
+// A colour's four bytes in one word, r in the lowest byte and a in the highest.
 uint32_t Word(SDL_Color c) {
   return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
@@ -509,8 +508,8 @@ Lanes BilinearTwo(uint32_t topLeft0, uint32_t topRight0, uint32_t bottomLeft0,
 
 // The same from where the two pixels' four texels lie: `at0` and `at1` their top left ones, the
 // top right ones next to them and the bottom ones `stride` further on, all inside the image.
-// `across` holds the first pixel's weight across in its low 16 bits and the second's in its high
-// 16, `down` the weights down.
+// `across` holds the first pixel's weight across (0 to 256) in its low 16 bits and the second's
+// in its high 16, `down` the weights down.
 Lanes BilinearTwoAt(const uint32_t* at0, const uint32_t* at1, size_t stride, uint32_t across,
                     uint32_t down) {
   const Lanes zero = _mm_setzero_si128();
