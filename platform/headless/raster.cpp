@@ -27,12 +27,9 @@ uint32_t Argb(SDL_Color c) {
   return Argb(c.r, c.g, c.b, c.a);
 }
 
-bool SameColor(SDL_Color a, SDL_Color b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-bool SameRgb(SDL_Color a, SDL_Color b) {
-  return a.r == b.r && a.g == b.g && a.b == b.b;
+// A colour's four bytes in one word, r in the lowest byte and a in the highest.
+uint32_t Word(SDL_Color c) {
+  return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
 
 // ---- writing and blending ------------------------------------------------------------------
@@ -77,7 +74,7 @@ constexpr int64_t kXHalf = int64_t(1) << (kXBits - 1);
 // Rounds to the sub-pixel grid; the same input always lands on the same point.
 int64_t Snap(double v) {
   const double s = v * double(kSub);
-  return int64_t(s < 0 ? s - 0.5 : s + 0.5);
+  return int64_t(s + std::copysign(0.5, s));  // halves away from zero
 }
 
 // The first row whose centre is at or below `y` (sub-pixels).
@@ -105,9 +102,10 @@ struct Edge {
   int64_t step = 0;  // change per row
 
   Edge() = default;
-  // `top` above `bottom` (not below it).
-  Edge(const Point& top, const Point& bottom) {
-    first = RowAtOrBelow(top.y), last = RowAtOrBelow(bottom.y);
+  // `top` above `bottom` (not below it); `firstRow` and `lastRow` the first rows at or below
+  // each (RowAtOrBelow).
+  Edge(const Point& top, const Point& bottom, int64_t firstRow, int64_t lastRow) {
+    first = firstRow, last = lastRow;
     if (first >= last) return;  // no row centre between the ends
     const double slope = double(bottom.x - top.x) / double(bottom.y - top.y);
     constexpr double kToX = double(int64_t(1) << (kXBits - kSubBits));  // sub-pixels to 32.32
@@ -123,12 +121,14 @@ struct Polygon {
   static constexpr int kMaxCorners = 64;
   const SDL_Vertex* v[kMaxCorners];  // clockwise on screen (y down)
   Point p[kMaxCorners];
+  int64_t rows[kMaxCorners];  // the first row at or below each corner
   int n = 0;
   int top = 0, bottom = 0;  // corners with the least and the most y
   int x0 = 0, y0 = 0;       // first column (of the clip) and first row drawn
   int x1 = 0, y1 = 0;       // past the last column and row
-  // Corner positions as rasterised, pixels, and the three corners (the fan's largest triangle)
-  // whose values spread colours and texture coordinates, with twice that triangle's area.
+  // Set by Spread: corner positions as rasterised, pixels, and the three corners (the fan's
+  // largest triangle) whose values spread colours and texture coordinates, with twice that
+  // triangle's area.
   double x[kMaxCorners], y[kMaxCorners];
   int basis[3] = {0, 1, 2};
   double area2 = 0;
@@ -143,6 +143,10 @@ struct Polygon {
   // triangles), else 0.
   template <int kN>
   Shape SetupOf(std::span<const SDL_Vertex* const> corners, const SDL_Rect& clip);
+  // What spreading values over a Ready polygon takes (flat colours need none of it); kN as for
+  // SetupOf.
+  template <int kN>
+  void Spread();
 
  private:
   template <int kN>
@@ -156,7 +160,27 @@ Polygon::Shape Polygon::Order(bool many) {
   const int m = kN ? kN : n;
   const Shape broken = many ? Shape::Split : Shape::Empty;
   int sign = 0;
+  // Mostly no corner repeats the one before it: each turn is then the cross product of the edges
+  // into and out of its corner.
+  int64_t ex[kMaxCorners], ey[kMaxCorners];
+  bool repeats = false;
   for (int k = 0; k < m; ++k) {
+    const Point &b = p[k], &c = p[k + 1 == m ? 0 : k + 1];
+    ex[k] = c.x - b.x, ey[k] = c.y - b.y;
+    repeats = repeats || (ex[k] == 0 && ey[k] == 0);
+  }
+  for (int k = 0; k < m && !repeats; ++k) {
+    const int before = k == 0 ? m - 1 : k - 1;
+    const int64_t turn = ex[before] * ey[k] - ey[before] * ex[k];
+    if (turn == 0) {  // straight on; not back
+      if (ex[before] * ex[k] + ey[before] * ey[k] < 0) return broken;
+      continue;
+    }
+    const int s = turn > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    if (s != sign) return broken;
+  }
+  for (int k = 0; k < m && repeats; ++k) {
     // A corner given more than once turns at its last copy, from the corner before its first.
     const Point &b = p[k], &c = p[k + 1 == m ? 0 : k + 1];
     if (c.x == b.x && c.y == b.y) continue;
@@ -226,17 +250,24 @@ Polygon::Shape Polygon::SetupOf(std::span<const SDL_Vertex* const> corners, cons
   if (const Shape order = Order<kN>(many); order != Shape::Ready) return order;
   top = bottom = 0;
   int64_t minX = p[0].x, maxX = p[0].x;
+  rows[0] = RowAtOrBelow(p[0].y);
   for (int k = 1; k < m; ++k) {
     if (p[k].y < p[top].y) top = k;
     if (p[k].y > p[bottom].y) bottom = k;
     minX = std::min(minX, p[k].x), maxX = std::max(maxX, p[k].x);
+    rows[k] = RowAtOrBelow(p[k].y);
   }
-  y0 = int(std::max<int64_t>(RowAtOrBelow(p[top].y), clip.y));
-  y1 = int(std::min<int64_t>(RowAtOrBelow(p[bottom].y), int64_t(clip.y) + clip.h));
+  y0 = int(std::max<int64_t>(rows[top], clip.y));
+  y1 = int(std::min<int64_t>(rows[bottom], int64_t(clip.y) + clip.h));
   x0 = int(std::max<int64_t>(-((kHalf - minX) >> kSubBits), clip.x));
   x1 = int(std::min<int64_t>(((maxX - kHalf) >> kSubBits) + 1, int64_t(clip.x) + clip.w));
   if (y0 >= y1 || x0 >= x1) return Shape::Empty;
+  return Shape::Ready;
+}
 
+template <int kN>
+void Polygon::Spread() {
+  const int m = kN ? kN : n;
   int64_t area = 0;
   for (int k = 1; k + 1 < m; ++k)
     if (const int64_t a = Cross(p[0], p[k], p[k + 1]); a > area) area = a, basis[1] = k;
@@ -246,7 +277,6 @@ Polygon::Shape Polygon::SetupOf(std::span<const SDL_Vertex* const> corners, cons
     y[k] = double(p[k].y) / double(kSub);
   }
   area2 = double(area) / double(kSub * kSub);
-  return Shape::Ready;
 }
 
 // One side of a polygon, from its top corner down to its bottom one: clockwise (+1) for the
@@ -260,7 +290,7 @@ class Side {
     while (edge_.last <= row && at_ != polygon_.bottom) {
       int next = at_ + turn_;
       next = next < 0 ? polygon_.n - 1 : next == polygon_.n ? 0 : next;
-      edge_ = Edge(polygon_.p[at_], polygon_.p[next]);
+      edge_ = Edge(polygon_.p[at_], polygon_.p[next], polygon_.rows[at_], polygon_.rows[next]);
       at_ = next;
     }
     return edge_.At(row);
@@ -476,6 +506,33 @@ Lanes BilinearTwo(uint32_t topLeft0, uint32_t topRight0, uint32_t bottomLeft0,
   return mix(top, bottom, keepY, wy);
 }
 
+// The same from where the two pixels' four texels lie: `at0` and `at1` their top left ones, the
+// top right ones next to them and the bottom ones `stride` further on, all inside the image.
+// `across` holds the first pixel's weight across (0 to 256) in its low 16 bits and the second's
+// in its high 16, `down` the weights down.
+Lanes BilinearTwoAt(const uint32_t* at0, const uint32_t* at1, size_t stride, uint32_t across,
+                    uint32_t down) {
+  const Lanes zero = _mm_setzero_si128();
+  auto rows = [&](const uint32_t* a, const uint32_t* b) {  // (left a, left b, right a, right b)
+    const Lanes both = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const Lanes*>(a)),
+                                          _mm_loadl_epi64(reinterpret_cast<const Lanes*>(b)));
+    return _mm_shuffle_epi32(both, _MM_SHUFFLE(3, 1, 2, 0));
+  };
+  const Lanes top = rows(at0, at1), bottom = rows(at0 + stride, at1 + stride);
+  const Lanes w = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(across)), _mm_cvtsi32_si128(int(down)));
+  const Lanes spread = _mm_unpacklo_epi16(w, w);
+  const Lanes wx = _mm_unpacklo_epi32(spread, spread), wy = _mm_unpackhi_epi32(spread, spread);
+  const Lanes keepX = _mm_sub_epi16(_mm_set1_epi16(256), wx);
+  const Lanes keepY = _mm_sub_epi16(_mm_set1_epi16(256), wy);
+  auto mix = [](Lanes a, Lanes b, Lanes keep, Lanes weight) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, weight)), 8);
+  };
+  const Lanes upper = mix(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), keepX, wx);
+  const Lanes lower =
+      mix(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), keepX, wx);
+  return mix(upper, lower, keepY, wy);
+}
+
 // Colour channels stepped in 16.16 along a span, as 32-bit lanes.
 class ColorStep {
  public:
@@ -606,7 +663,15 @@ Lanes Out(const Lanes& src, const uint32_t* dst, bool two) {
 struct SolidCopy {
   uint32_t argb;
   const SpanLoops* loops;
-  void Row(uint32_t* row, int x, int n) const { loops->fill(row + x, n, argb); }
+  // The thinnest runs (the edges of thin polygons) are written here.
+  void Row(uint32_t* row, int x, int n) const {
+    if (n <= 2) {
+      row[x] = argb;
+      if (n == 2) row[x + 1] = argb;
+      return;
+    }
+    loops->fill(row + x, n, argb);
+  }
   void NextRow() {}
 };
 
@@ -747,10 +812,32 @@ struct LinearSample {
     const Four f = Around(u, v);
     return Mix(Mix(f.topLeft, f.topRight, f.wx), Mix(f.bottomLeft, f.bottomRight, f.wx), f.wy);
   }
+  // The top left of the four texels round (u, v), with the weights across and down put into the
+  // high 16 bits of `across` and `down` (what was there moving to the low 16): as Around, but with
+  // the top left texel kept one short of the last column and row, where a weight of 256 takes the
+  // next one whole. The image is two texels wide and high at least.
+  template <bool kInside>
+  const uint32_t* TopLeft(int64_t u, int64_t v, uint32_t& across, uint32_t& down) const {
+    const int64_t su = kInside ? u - kHalfTexel : std::clamp<int64_t>(u - kHalfTexel, 0, maxU);
+    const int64_t sv = kInside ? v - kHalfTexel : std::clamp<int64_t>(v - kHalfTexel, 0, maxV);
+    const int64_t x =
+        kInside ? su >> kFixBits : std::min<int64_t>(su >> kFixBits, image->width - 2);
+    const int64_t y =
+        kInside ? sv >> kFixBits : std::min<int64_t>(sv >> kFixBits, image->height - 2);
+    across = across >> 16 | uint32_t((su - (x << kFixBits)) >> (kFixBits - 8)) << 16;
+    down = down >> 16 | uint32_t((sv - (y << kFixBits)) >> (kFixBits - 8)) << 16;
+    return image->pixels + size_t(y) * size_t(image->stride) + size_t(x);
+  }
   // Two pixels' texels, in a pair.
   template <bool kInside = false>
   Lanes Two(int64_t u0, int64_t v0, int64_t u1, int64_t v1) const {
 #if defined(__SSE2__)
+    if (kInside || (image->width > 1 && image->height > 1)) {
+      uint32_t across = 0, down = 0;
+      const uint32_t* at0 = TopLeft<kInside>(u0, v0, across, down);
+      const uint32_t* at1 = TopLeft<kInside>(u1, v1, across, down);
+      return BilinearTwoAt(at0, at1, size_t(image->stride), across, down);
+    }
     const Four a = Around<kInside>(u0, v0), b = Around<kInside>(u1, v1);
     return BilinearTwo(a.topLeft, a.topRight, a.bottomLeft, a.bottomRight, a.wx, a.wy, b.topLeft,
                        b.topRight, b.bottomLeft, b.bottomRight, b.wx, b.wy);
@@ -901,7 +988,7 @@ void Rasterizer::DrawTriangles(std::span<const SDL_Vertex> vertices, std::span<c
   FindPieces(batch);
   // Translucent pieces leave out what the next opaque convex fill will overwrite, when among
   // them is a translucent fill too (a shadow under its shape): worth working out the cover for.
-  const size_t count = pieces_.size();
+  const size_t count = pieceCount_;
   bool covering = false;
   size_t next = PlanCover(0, covering);
   for (size_t i = 0; i < count; ++i) {
@@ -918,13 +1005,13 @@ size_t Rasterizer::PlanCover(size_t from, bool& covering) {
   covering = false;
   bool worth = false;
   size_t k = from;
-  for (; k < pieces_.size(); ++k) {
+  for (; k < pieceCount_; ++k) {
     const Piece& piece = pieces_[k];
     if (piece.triangles < kCoverTriangles) continue;
     if (piece.opaque) break;
     worth = true;
   }
-  if (!worth || k == pieces_.size()) return k;
+  if (!worth || k == pieceCount_) return k;
   const Piece& fill = pieces_[k];
   Polygon t;
   if (fill.corners == 0 || t.Setup(std::span(corners_.data() + fill.corner, size_t(fill.corners)),
@@ -939,34 +1026,40 @@ size_t Rasterizer::PlanCover(size_t from, bool& covering) {
 // Cuts the batch into fans: triangles (a, b, c), (a, c, d), (a, d, e)... as the painter makes
 // its quads and convex fills.
 void Rasterizer::FindPieces(const Batch& batch) {
-  pieces_.clear();
-  corners_.clear();
   const std::span<const int> idx = batch.indices;
+  // Room for the most there can be (one piece per triangle, three corners each), grown only: a
+  // steady frame writes into it without allocating or filling it first.
+  if (pieces_.size() < idx.size() / 3) pieces_.resize(idx.size() / 3);
+  if (corners_.size() < idx.size()) corners_.resize(idx.size());
+  Piece* piece = pieces_.data();
+  const SDL_Vertex** corner = corners_.data();
   const bool copy = batch.mode == Mode::Copy;
-  for (size_t i = 0; i + 2 < idx.size();) {
-    Piece piece{corners_.size(), 0, 1, copy};
-    const SDL_Vertex* first[3] = {batch.Corner(i), batch.Corner(i + 1), batch.Corner(i + 2)};
-    bool good = first[0] && first[1] && first[2];
-    bool opaque = good && !batch.texture;
-    for (const SDL_Vertex* c : first) {
-      opaque = opaque && c->color.a == 255;
-      if (good) corners_.push_back(c);
+  for (size_t i = 0; i + 2 < idx.size(); ++piece) {
+    const SDL_Vertex* a = batch.Corner(i);
+    const SDL_Vertex* b = batch.Corner(i + 1);
+    const SDL_Vertex* c = batch.Corner(i + 2);
+    const bool good = a && b && c;
+    const size_t start = size_t(corner - corners_.data());
+    int triangles = 1;
+    uint8_t alphas = 0;  // and-ed together: 255 when every corner is opaque
+    if (good) {
+      *corner++ = a, *corner++ = b, *corner++ = c;
+      alphas = a->color.a & b->color.a & c->color.a;
     }
     size_t next = i + 3;
-    while (piece.triangles + 2 < Polygon::kMaxCorners && next + 2 < idx.size() &&
-           idx[next] == idx[i] && idx[next + 1] == idx[next - 1]) {
-      const SDL_Vertex* c = batch.Corner(next + 2);
-      if (!c) break;
-      opaque = opaque && c->color.a == 255;
-      if (good) corners_.push_back(c);
-      ++piece.triangles;
+    while (triangles + 2 < Polygon::kMaxCorners && next + 2 < idx.size() && idx[next] == idx[i] &&
+           idx[next + 1] == idx[next - 1]) {
+      const SDL_Vertex* d = batch.Corner(next + 2);
+      if (!d) break;
+      if (good) *corner++ = d, alphas &= d->color.a;
+      ++triangles;
       next += 3;
     }
-    piece.corners = good ? piece.triangles + 2 : 0;
-    piece.opaque = copy || opaque;
-    pieces_.push_back(piece);
+    *piece = {start, good ? triangles + 2 : 0, triangles,
+              copy || (good && !batch.texture && alphas == 255)};
     i = next;
   }
+  pieceCount_ = size_t(piece - pieces_.data());
 }
 
 template <Cover kCover>
@@ -988,15 +1081,17 @@ template <Cover kCover, int kN>
 bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView* texture,
                       Mode mode, Filter filter) {
   const SDL_Color first = corners[0]->color;
-  bool clear = true, opaque = true, flat = true, rgbFlat = true;
   const size_t count = kN ? size_t(kN) : corners.size();
+  // Over the corners' colour words: the bits that differ from the first's, and every alpha
+  // or-ed and and-ed together.
+  const uint32_t firstWord = Word(first);
+  uint32_t differ = 0, any = 0, all = 0xffffffffu;
   for (size_t i = 0; i < count; ++i) {
-    const SDL_Vertex* c = corners[i];
-    clear = clear && c->color.a == 0;
-    opaque = opaque && c->color.a == 255;
-    flat = flat && SameColor(c->color, first);
-    rgbFlat = rgbFlat && SameRgb(c->color, first);
+    const uint32_t w = Word(corners[i]->color);
+    differ |= w ^ firstWord, any |= w, all &= w;
   }
+  const bool clear = (any >> 24) == 0, opaque = (all >> 24) == 255;
+  const bool flat = differ == 0, rgbFlat = (differ & 0xffffffu) == 0;
   const bool blend = mode == Mode::Blend;
   if (blend && clear) return true;  // invisible
   // An image over four corners may be a kept one that covers the whole target (see below).
@@ -1011,6 +1106,7 @@ bool Rasterizer::Draw(std::span<const SDL_Vertex* const> corners, const ArgbView
     case Polygon::Shape::Ready:
       break;
   }
+  if (texture || !flat) t.Spread<kN>();
   auto walk = [&](auto span) { Walk<kCover>(target_, t, covered_, span); };
   // Opaque colours blend as a copy, and so do opaque images under an opaque tint.
   const bool copy = !blend || (opaque && (!texture || texture->opaque));

@@ -126,7 +126,8 @@ class Rasterizer {
   bool clearPending_ = false;
   uint32_t clearArgb_ = 0;
   const SpanLoops* loops_ = &SpanLoops::Best();
-  std::vector<Piece> pieces_;  // of the batch being drawn
+  std::vector<Piece> pieces_;  // of the batch being drawn: the first pieceCount_
+  size_t pieceCount_ = 0;
   std::vector<const SDL_Vertex*> corners_;
   CoverRows covered_;  // by the next opaque fill
   ScaledImages scaled_;

@@ -471,6 +471,44 @@ TEST(RasterFanTest, ThePlainAndTheWideRowLoopsDrawTheSamePixels) {
   EXPECT_EQ(plain.pixels, best.pixels) << SpanLoops::Best().name;
 }
 
+// Smooth sampling clamps to the image: where the texture coordinates run past its edges, the
+// pixels are its edge texels exactly, on every side and whatever pixel of a pair they are (the
+// image held in storage of its own size, so a read past it shows under the sanitizer).
+TEST(RasterSmoothTest, SamplingPastTheImagesEdgesTakesItsEdgeTexels) {
+  constexpr int kWide = 3, kHigh = 2;
+  const std::vector<uint32_t> texels{0xffff0000u, 0xff00ff00u, 0xff0000ffu,
+                                     0xffffff00u, 0xff00ffffu, 0xffff00ffu};
+  constexpr float kFrom = 4, kTo = 44, kUvFrom = -1, kUvTo = 2;  // corners, their coordinates
+  const std::vector<SDL_Vertex> quad{
+      V(kFrom, kFrom, kWhite, kUvFrom, kUvFrom), V(kTo, kFrom, kWhite, kUvTo, kUvFrom),
+      V(kTo, kTo, kWhite, kUvTo, kUvTo), V(kFrom, kTo, kWhite, kUvFrom, kUvTo)};
+  // Blended (an image not known to be opaque) and copied.
+  for (const bool opaque : {false, true}) {
+    const ArgbView image{texels.data(), kWide, kHigh, kWide, opaque, 0};
+    Canvas canvas;
+    canvas.raster.DrawTriangles(quad, std::vector{0, 1, 2, 0, 2, 3}, &image,
+                                opaque ? Rasterizer::Mode::Copy : Rasterizer::Mode::Blend,
+                                Rasterizer::Filter::Linear);
+    // Texel coordinates at a pixel's centre, and the texel a clamp settles on (-1: in between).
+    auto texel = [&](int pixel, int size) {
+      const float t =
+          (kUvFrom + (kUvTo - kUvFrom) * (float(pixel) + 0.5f - kFrom) / (kTo - kFrom)) *
+          float(size);
+      return t < 0.25f ? 0 : t > float(size) - 0.25f ? size - 1 : -1;
+    };
+    int checked = 0;
+    for (int y = int(kFrom); y < int(kTo); ++y)
+      for (int x = int(kFrom); x < int(kTo); ++x) {
+        const int tx = texel(x, kWide), ty = texel(y, kHigh);
+        if (tx < 0 || ty < 0) continue;
+        ++checked;
+        ASSERT_EQ(canvas.pixels[size_t(y * kSize + x)], texels[size_t(ty * kWide + tx)])
+            << "pixel (" << x << ", " << y << ")" << (opaque ? ", copied" : ", blended");
+      }
+    EXPECT_GT(checked, 4 * 30);  // each corner's clamped block
+  }
+}
+
 // SDL may hand a new texture the address of a destroyed one; its own pixels must be drawn.
 TEST_F(RasterTest, ANewTextureDrawsItsOwnPixelsAndCopiesOfUnusedOnesAreDropped) {
   SDL_Renderer* r = ours->renderer();
