@@ -29,9 +29,10 @@ def beam(sorting=5):
     return {'name': 'Beam', 'children': [
         {'name': 'Segment%d' % i, 'components': [
             {'type': 'LineRenderer', 'enabled': False, 'material': 'Materials/LaserBeam',
-             'startWidth': 0.06, 'endWidth': 0.06, 'startColor': '#FFF1E8',
-             'endColor': '#FFF1E8', 'glowColor': '#FF2A2AFF', 'glowWidth': 0.2,
-             'pulseLength': 0.4, 'pulseSpeed': 2.5, 'pulseDepth': 0.5, 'castShadows': False,
+             'startWidth': 0.1, 'endWidth': 0.1, 'startColor': '#FF4A3A',
+             'endColor': '#FF4A3A', 'glowColor': '#FF303066', 'glowWidth': 0.2,
+             'coreColor': '#FFF4EC', 'coreWidth': 0.035, 'pulseLength': 0.6,
+             'pulseSpeed': 2.5, 'pulseDepth': 0.4, 'castShadows': False,
              'sortingOrder': sorting, 'positions': [[0, 0, 0], [0, 0, 0]]}]}
         for i in range(SEGMENTS)]}
 

@@ -39,7 +39,7 @@ Bounds LineRenderer::bounds() const {
     lo = glm::min(lo, w);
     hi = glm::max(hi, w);
   }
-  const float margin = std::max(startWidth, endWidth) * 0.5f;
+  const float margin = std::max({startWidth, endWidth, glowWidth, coreWidth}) * 0.5f;
   return Bounds::FromMinMax(lo - Vector3(margin), hi + Vector3(margin));
 }
 
@@ -60,15 +60,32 @@ void LineRenderer::Draw(RenderContext& context) {
   screen.clear();
   for (const Vector3& p : positions) screen.push_back(context.ToScreen(World(m, p)));
 
-  if (glows()) {
-    along_.clear();
-    float length = 0;
-    for (size_t i = 0; i < positions.size(); ++i) {
-      if (i > 0) length += glm::length(World(m, positions[i]) - World(m, positions[i - 1]));
-      along_.push_back(length);
+  const bool halo = glowColor.a > 0 && glowWidth > 0, core = coreColor.a > 0 && coreWidth > 0;
+  if (halo || core || pulses()) {
+    if (halo) {
+      const Color c = MultiplyColor(glowColor, tint);
+      context.painter.Stroke(screen, {glowWidth * ppu, glowWidth * ppu, c, c, loop, roundCaps});
     }
-    DrawGlow(context, ppu, tint);
-    context.painter.Stroke(screen, style);
+    if (pulses()) {
+      along_.clear();
+      float length = 0;
+      const size_t count = positions.size() + (loop ? 1 : 0);
+      for (size_t i = 0; i < count; ++i) {
+        if (i > 0)
+          length +=
+              glm::length(World(m, positions[i % positions.size()]) - World(m, positions[i - 1]));
+        along_.push_back(length);
+      }
+      if (loop) screen.push_back(screen.front());
+      DrawPulsing(context, style);
+      if (loop) screen.pop_back();
+    } else {
+      context.painter.Stroke(screen, style);
+    }
+    if (core) {
+      const Color c = MultiplyColor(coreColor, tint);
+      context.painter.Stroke(screen, {coreWidth * ppu, coreWidth * ppu, c, c, loop, roundCaps});
+    }
     return;
   }
 
@@ -97,35 +114,34 @@ void LineRenderer::Draw(RenderContext& context) {
                                  place.offset.y + place.scale.y);
 }
 
-// The halo in pieces between the pulse's peaks and dips, each piece a stroke as wide as the halo
-// whose alpha falls from the middle to nothing at the edges (its feather is half its width): the
-// halo is drawn untextured, fading, and its alpha only changes along it where the pulse does.
-void LineRenderer::DrawGlow(RenderContext& context, float ppu, const Color& tint) {
+// The line in pieces between its peaks and narrows, each piece a stroke whose width goes from
+// the one to the other, in the line's colours where the piece lies along it.
+void LineRenderer::DrawPulsing(RenderContext& context, const StrokeStyle& style) {
   const std::vector<Vector2>& screen = context.screenPoints;
-  const float half = glowWidth * ppu * 0.5f;
-  const Color color = MultiplyColor(glowColor, tint);
-  const bool pulses = pulseLength > 0 && pulseDepth > 0;
-  const float step = pulses ? pulseLength * 0.5f : 0;
-  // Where the first peak lies this frame, within one step of the line's start.
-  const float shift =
-      pulses ? float(std::fmod(double(pulseSpeed) * time().time(), double(pulseLength))) : 0;
+  const float total = along_.back();
+  const float step = pulseLength * 0.5f;
+  // Where the first peak lies this frame, within one pulse of the line's start.
+  const float shift = float(std::fmod(double(pulseSpeed) * time().time(), double(pulseLength)));
+  auto widthAt = [&](float distance) {
+    const float t = total > 0 ? distance / total : 0;
+    return (style.startWidth + (style.endWidth - style.startWidth) * t) * PulseAt(distance, shift);
+  };
   auto colorAt = [&](float distance) {
-    Color c = color;
-    c.a *= PulseAt(distance, shift);
-    return c;
+    return Lerp(style.startColor, style.endColor, total > 0 ? distance / total : 0);
   };
   for (size_t i = 0; i + 1 < screen.size(); ++i) {
     const float from = along_[i], to = along_[i + 1];
     const Vector2 a = screen[i], b = screen[i + 1];
-    // The peaks and dips between the two points, at shift + k * step.
+    // The peaks and narrows between the two points lie at shift + k * step.
     float at = from;
-    float next = pulses ? shift + step * std::floor((from - shift) / step + 1) : to;
-    for (int pieces = 0; pieces < kMaxGlowPieces; ++pieces) {
+    float next = shift + step * std::floor((from - shift) / step + 1);
+    for (int pieces = 0; pieces < kMaxPulsePieces; ++pieces) {
       const float end = std::min(next, to);
       const float s0 = to > from ? (at - from) / (to - from) : 0;
       const float s1 = to > from ? (end - from) / (to - from) : 1;
       const Vector2 piece[2] = {a + (b - a) * s0, a + (b - a) * s1};
-      context.painter.Stroke(piece, {half, half, colorAt(at), colorAt(end), false, false}, half);
+      context.painter.Stroke(piece,
+                             {widthAt(at), widthAt(end), colorAt(at), colorAt(end), false, false});
       if (end >= to) break;
       at = end;
       next += step;

@@ -4,17 +4,19 @@
 // line: stretched once over its length, or repeated per world unit (Tile); the material's
 // _MainTex scale and offset apply along (x) and across (y) the line.
 //
-// With a glow (glowColor with some alpha and a glowWidth), the line is drawn untextured: a halo
-// glowWidth across in glowColor, fading to nothing at its two edges, under the line itself (its
-// core, in its widths and colours). With a pulseLength the halo pulses along the line: its alpha
-// dips by pulseDepth every pulseLength world units, the dips running pulseSpeed world units a
-// second from the first position towards the last.
+// Untextured, a line may have a halo under it (glowColor, glowWidth across, flat and
+// translucent) and a core over its middle (coreColor, coreWidth across), and it may pulse: with
+// a pulseLength its width swells to full at peaks pulseLength world units apart and narrows by
+// pulseDepth half way between, the peaks running pulseSpeed world units a second from the first
+// position towards the last. All three are flat colours, the cheapest pixels to draw.
 
 #include <vector>
 
 #include "platform/render/renderer.h"
 
 namespace ink {
+
+struct StrokeStyle;
 
 enum class LineTextureMode { Stretch, Tile };
 
@@ -29,11 +31,13 @@ class LineRenderer : public Renderer {
   bool loop = false;          // join the last position back to the first
   bool roundCaps = false;
   LineTextureMode textureMode = LineTextureMode::Stretch;
-  Color glowColor{1, 1, 1, 0};  // no alpha: no glow
+  Color glowColor{1, 1, 1, 0};  // no alpha: no halo
   float glowWidth = 0;          // world units, the halo's whole width
-  float pulseLength = 0;        // world units from one dip to the next; 0: no pulse
+  Color coreColor{1, 1, 1, 0};  // no alpha: no core
+  float coreWidth = 0;          // world units
+  float pulseLength = 0;        // world units from one peak to the next; 0: no pulse
   float pulseSpeed = 0;         // world units a second
-  float pulseDepth = 0.5f;      // how much of the halo's alpha a dip takes, 0..1
+  float pulseDepth = 0.5f;      // how much of the width a line loses half way between peaks, 0..1
 
   int positionCount() const { return int(positions.size()); }
   Vector3 GetPosition(int index) const;
@@ -47,11 +51,12 @@ class LineRenderer : public Renderer {
   Vector3 World(const glm::mat4& toWorld, const Vector3& p) const {
     return useWorldSpace ? p : Vector3(toWorld * glm::vec4(p, 1));
   }
-  static constexpr int kMaxGlowPieces = 256;  // pieces of the halo per segment, at most
-  bool glows() const { return glowColor.a > 0 && glowWidth > 0; }
-  // The halo under the screen points, `lengths` the world length up to each.
-  void DrawGlow(RenderContext& context, float ppu, const Color& tint);
-  // The halo's alpha factor at `distance` world units along the line.
+  static constexpr int kMaxPulsePieces = 256;  // pieces of a pulsing line per segment, at most
+  bool pulses() const { return pulseLength > 0 && pulseDepth > 0; }
+  // The line between peaks and narrows, from the screen points and the world length up to each
+  // (along_).
+  void DrawPulsing(RenderContext& context, const StrokeStyle& style);
+  // The width factor at `distance` world units along the line, the first peak at `shift`.
   float PulseAt(float distance, float shift) const;
 
   std::vector<float> along_;  // reused texture coordinates, or world lengths along the line

@@ -392,6 +392,8 @@ INK_REFLECT(LineRenderer) {
   type.Field("textureMode", &LineRenderer::textureMode);
   type.Field("glowColor", &LineRenderer::glowColor);
   type.Field("glowWidth", &LineRenderer::glowWidth);
+  type.Field("coreColor", &LineRenderer::coreColor);
+  type.Field("coreWidth", &LineRenderer::coreWidth);
   type.Field("pulseLength", &LineRenderer::pulseLength);
   type.Field("pulseSpeed", &LineRenderer::pulseSpeed);
   type.Field("pulseDepth", &LineRenderer::pulseDepth);

@@ -207,26 +207,33 @@ TEST_F(DrawingTest, ALineBlendsFromItsStartColourToItsEndColour) {
   EXPECT_TRUE(log.ContainsPart("LineRenderer.SetPosition on line: index 2 is out of range"));
 }
 
-// The halo fades from the middle to nothing at its edges, under the core; a pulse of full depth
-// takes it away at its dips, half way between its peaks (here at x -3, -1, 1, 3).
-TEST_F(DrawingTest, AGlowingLineHasAFadingHaloThatPulsesAlongIt) {
+// A halo under the line, a core over its middle; pulsing, the line is full width at its peaks
+// (here at x -3, -1, 1, 3) and narrower half way between them.
+TEST_F(DrawingTest, AGlowingLineHasAHaloACoreAndPulsesAlongItsLength) {
   auto& line = engine->CreateObject("beam").AddComponent<LineRenderer>();
   line.positions = {{-3, 0, 0}, {3, 0, 0}};
-  line.startWidth = line.endWidth = 0.1f;
-  line.startColor = line.endColor = {1, 1, 1, 1};
-  line.glowColor = {1, 0, 0, 1};
+  line.startWidth = line.endWidth = 0.4f;
+  line.startColor = line.endColor = {1, 0, 0, 1};
+  line.glowColor = {0, 0, 1, 0.5f};
   line.glowWidth = 1;
+  line.coreColor = {1, 1, 1, 1};
+  line.coreWidth = 0.1f;
   line.pulseLength = 2;
   line.pulseSpeed = 0;
-  line.pulseDepth = 1;
+  line.pulseDepth = 0.5f;
   Frame();
-  auto over = [](float alpha) { return Lerp(kBackground, Color(1, 0, 0, 1), alpha); };
-  EXPECT_TRUE(ColorNear(PixelAt({-1, 0, 0}), {1, 1, 1, 1}, 0.03f)) << "the core";
-  EXPECT_TRUE(ColorNear(PixelAt({-1, 0.15f, 0}), over(0.7f), 0.08f)) << "the halo at a peak";
-  EXPECT_TRUE(ColorNear(PixelAt({-1, 0.35f, 0}), over(0.3f), 0.08f)) << "fainter outwards";
-  EXPECT_TRUE(ColorNear(PixelAt({-1, 0.6f, 0}), kBackground, 0.03f)) << "past its edge";
-  EXPECT_TRUE(ColorNear(PixelAt({0, 0.15f, 0}), kBackground, 0.05f)) << "a dip";
-  EXPECT_TRUE(ColorNear(PixelAt({0.5f, 0.15f, 0}), over(0.35f), 0.08f)) << "half way up again";
+  const Color halo = Lerp(kBackground, Color(0, 0, 1, 1), 0.5f);
+  struct Case {
+    Vector3 at;
+    Color expected;
+    const char* what;
+  };
+  for (const Case& c :
+       {Case{{-1, 0, 0}, {1, 1, 1, 1}, "the core"},
+        Case{{-1, 0.15f, 0}, {1, 0, 0, 1}, "the line at a peak"},
+        Case{{0, 0.15f, 0}, halo, "past the line where it narrows"},
+        Case{{-1, 0.35f, 0}, halo, "the halo"}, Case{{-1, 0.6f, 0}, kBackground, "past the halo"}})
+    EXPECT_TRUE(ColorNear(PixelAt(c.at), c.expected, 0.04f)) << c.what;
 }
 
 // A 4x4 image in quarters: red, green at the top; blue, white below. (SDL's software renderer
