@@ -57,6 +57,9 @@ struct ChalkBand {
   float scale() const { return (bottom - top) / kSize; }
 };
 
+// Rows at each long edge of the body's picture that nothing covers (its rim starts below them).
+constexpr float kClearRows = 5;
+
 // The outline ribbon's colour: the body's picture multiplied by it.
 const artgen::Rgba kChalkOutline{0.17f, 0.13f, 0.27f, 1};
 
@@ -107,13 +110,17 @@ void DrawChalkGrain(Canvas& canvas) {
 
 void DrawChalkStroke(Canvas& canvas) {
   // The stroke's width holds three bands: the outline (the body in the outline's colour) full
-  // width, the body over the middle 0.17 of 0.24, the grain over the middle 0.12.
+  // width, the body over the middle 0.17 of 0.24, the grain over the middle 0.12. The body's
+  // picture is clear in its first and last kClearRows rows, which are left out: the picture is
+  // the outline's rows kClearRows to 100 - kClearRows, so a stroke draws no clear pixels.
   constexpr float kOutline = 0.24f, kBody = 0.17f, kGrain = 0.12f;
-  auto middle = [](float part) {
+  const float scale = kSize / (kSize - 2 * kClearRows);
+  const ChalkBand outline{-kClearRows * scale, kSize + kClearRows * scale};
+  auto middle = [&](float part) {
     const float side = (1 - part) * 0.5f * kSize;
-    return ChalkBand{side, kSize - side};
+    return ChalkBand{outline.Y(side), outline.Y(kSize - side)};
   };
-  DrawChalkBodyBand(canvas, {0, 100}, kChalkOutline);
+  DrawChalkBodyBand(canvas, outline, kChalkOutline);
   DrawChalkBodyBand(canvas, middle(kBody / kOutline), {1, 1, 1, 1});
   DrawChalkGrainBand(canvas, middle(kGrain / kOutline));
 }
