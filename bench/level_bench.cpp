@@ -9,7 +9,8 @@
 //   BM_LevelAllocations/drawn:D     allocations in 100 steady frames of the replay (170 to 270:
 //                                   its lines drawn, the world running, the hero walking)
 //   BM_StrokeDraw/points:N          drawing the same frame with one stroke of N points more (a
-//                                   spiral made through the draw controller) than without
+//                                   spiral made through the draw controller) than without; with
+//                                   0 points the figure is the bench's own noise
 //   BM_LevelBuild/<level>           the build of each shipped level, as its "level built" trace
 //                                   record times it (the objects made, woken and enabled)
 
@@ -222,6 +223,7 @@ void BM_StrokeDraw(benchmark::State& state) {
   state.counters["extra_ms"] = (with / double(state.iterations()) - without) * 1e3;
 }
 BENCHMARK(BM_StrokeDraw)
+    ->Arg(0)
     ->Arg(668)
     ->ArgName("points")
     ->UseManualTime()

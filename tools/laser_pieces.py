@@ -29,7 +29,10 @@ def beam(sorting=5):
     return {'name': 'Beam', 'children': [
         {'name': 'Segment%d' % i, 'components': [
             {'type': 'LineRenderer', 'enabled': False, 'material': 'Materials/LaserBeam',
-             'startWidth': 0.17, 'endWidth': 0.17, 'castShadows': False,
+             'startWidth': 0.1, 'endWidth': 0.1, 'startColor': '#FF4A3A',
+             'endColor': '#FF4A3A', 'glowColor': '#FF303066', 'glowWidth': 0.2,
+             'coreColor': '#FFF4EC', 'coreWidth': 0.035, 'pulseLength': 0.6,
+             'pulseSpeed': 2.5, 'pulseDepth': 0.4, 'castShadows': False,
              'sortingOrder': sorting, 'positions': [[0, 0, 0], [0, 0, 0]]}]}
         for i in range(SEGMENTS)]}
 
@@ -45,13 +48,13 @@ def glow(name, rings, **sparks):
 def start_ray():
     return glow('StartRay', [(0.12, '#FF3B3B66'), (0.06, '#FFE3D6')],
                 startLifetime=[0.15, 0.3], startSpeed=[0.4, 1.0], startSize=[0.04, 0.09],
-                startColor='#FF7A50FF', rateOverTime=12, maxParticles=12)
+                startColor='#FF7A50FF', rateOverTime=6, maxParticles=6)
 
 
 def end_ray():
     return glow('EndRay', [(0.16, '#FF3B3B55'), (0.08, '#FF8A5ACC'), (0.04, '#FFF1E8')],
                 startLifetime=[0.15, 0.35], startSpeed=[0.8, 2.2], startSize=[0.04, 0.1],
-                startColor='#FFB04AFF', gravityModifier=0.25, rateOverTime=24, maxParticles=16)
+                startColor='#FFB04AFF', gravityModifier=0.25, rateOverTime=12, maxParticles=8)
 
 
 def laser_component(**kw):
@@ -198,9 +201,7 @@ def laser_button():
 
 def beam_material():
     write_json('Materials/LaserBeam.mat.json', material(
-        'LaserBeam', [1, 1, 1, 1], shader='Unlit/Texture',
-        textures={'_MainTex': {'texture': 'Textures/Pieces/LaserBeam', 'scale': [1, 1],
-                               'offset': [0, 0]}}))
+        'LaserBeam', [1, 1, 1, 1], shader='Unlit/Color'))
 
 
 if __name__ == '__main__':

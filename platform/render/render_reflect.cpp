@@ -390,6 +390,13 @@ INK_REFLECT(LineRenderer) {
   type.Field("loop", &LineRenderer::loop);
   type.Field("roundCaps", &LineRenderer::roundCaps);
   type.Field("textureMode", &LineRenderer::textureMode);
+  type.Field("glowColor", &LineRenderer::glowColor);
+  type.Field("glowWidth", &LineRenderer::glowWidth);
+  type.Field("coreColor", &LineRenderer::coreColor);
+  type.Field("coreWidth", &LineRenderer::coreWidth);
+  type.Field("pulseLength", &LineRenderer::pulseLength);
+  type.Field("pulseSpeed", &LineRenderer::pulseSpeed);
+  type.Field("pulseDepth", &LineRenderer::pulseDepth);
 }
 
 INK_REFLECT(ParticleSystem) {

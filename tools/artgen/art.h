@@ -24,6 +24,11 @@ void DrawBackground(Canvas& canvas, const BackgroundStyle& style);
 // The two chalk textures of a drawn stroke's segment, 100 x 100 and white.
 void DrawChalkBody(Canvas& canvas);
 void DrawChalkGrain(Canvas& canvas);
+// A drawn stroke in one picture, 100 x 100 and white but for its outline: across it the dark
+// outline, over its middle the body, over the middle of that the grain, as the three would lie
+// drawn one over the other at the widths 0.24, 0.17 and 0.12, without the outline's clear
+// edges (the picture is 0.216 of those 0.24 across).
+void DrawChalkStroke(Canvas& canvas);
 
 // The laser beam, 128 x 32, tiling left to right: red glow, hot core, pulses along it.
 void DrawLaserBeam(Canvas& canvas);

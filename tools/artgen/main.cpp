@@ -68,11 +68,13 @@ bool WriteToggles(const fs::path& dir) {
 }
 
 bool WriteChalk(const fs::path& dir) {
-  artgen::Canvas body(100, 100), grain(100, 100);
+  artgen::Canvas body(100, 100), grain(100, 100), stroke(100, 100);
   artgen::DrawChalkBody(body);
   artgen::DrawChalkGrain(grain);
-  const bool ok = Save(body, dir / "ChalkBody.png");
-  return Save(grain, dir / "ChalkGrain.png") && ok;
+  artgen::DrawChalkStroke(stroke);
+  bool ok = Save(body, dir / "ChalkBody.png");
+  ok = Save(grain, dir / "ChalkGrain.png") && ok;
+  return Save(stroke, dir / "ChalkStroke.png") && ok;
 }
 
 bool WriteBeam(const fs::path& dir) {

@@ -118,16 +118,12 @@ TEST_F(DrawAssetsTest, TheShippedTemplatesDrawASolidChalkStrokeThatLandsOnTheGro
   EXPECT_FALSE(curve->GetComponent<ink::CompositeCollider2D>()->isTrigger);
   ASSERT_EQ(curve->GetComponentsInChildren<ink::BoxCollider2D>(true).size(), 13u)
       << "twelve moves, and the release where the finger left";
+  // One strip draws the whole chalk: its picture holds the dark outline, the body and the grain.
   const auto ribbons = curve->GetComponentsInChildren<ink::RibbonRenderer>(true);
-  ASSERT_EQ(ribbons.size(), 3u) << "the chalk's dark outline, its body and its grain";
-  for (const ink::RibbonRenderer* ribbon : ribbons) {
-    EXPECT_TRUE(ribbon->sprite);
-    EXPECT_EQ(ribbon->pieces().size(), 13u);
-  }
-  // The outline lies under the chalk, wider than it, and dark against the sky.
-  EXPECT_LT(ribbons[0]->sortingOrder, ribbons[1]->sortingOrder);
-  EXPECT_GT(ribbons[0]->width, ribbons[1]->width);
-  EXPECT_LT(ribbons[0]->materialColor().r, 0.3f);
+  ASSERT_EQ(ribbons.size(), 1u);
+  ASSERT_TRUE(ribbons[0]->sprite);
+  EXPECT_EQ(ribbons[0]->pieces().size(), 13u);
+  EXPECT_GT(ribbons[0]->width, QW_DrawController::kLineWidth * 2) << "wider than its collider";
   EXPECT_NE(draw->percentLabel->text, "100%");
 
   helper->StartPhysic();

@@ -207,6 +207,35 @@ TEST_F(DrawingTest, ALineBlendsFromItsStartColourToItsEndColour) {
   EXPECT_TRUE(log.ContainsPart("LineRenderer.SetPosition on line: index 2 is out of range"));
 }
 
+// A halo under the line, a core over its middle; pulsing, the line is full width at its peaks
+// (here at x -3, -1, 1, 3) and narrower half way between them.
+TEST_F(DrawingTest, AGlowingLineHasAHaloACoreAndPulsesAlongItsLength) {
+  auto& line = engine->CreateObject("beam").AddComponent<LineRenderer>();
+  line.positions = {{-3, 0, 0}, {3, 0, 0}};
+  line.startWidth = line.endWidth = 0.4f;
+  line.startColor = line.endColor = {1, 0, 0, 1};
+  line.glowColor = {0, 0, 1, 0.5f};
+  line.glowWidth = 1;
+  line.coreColor = {1, 1, 1, 1};
+  line.coreWidth = 0.1f;
+  line.pulseLength = 2;
+  line.pulseSpeed = 0;
+  line.pulseDepth = 0.5f;
+  Frame();
+  const Color halo = Lerp(kBackground, Color(0, 0, 1, 1), 0.5f);
+  struct Case {
+    Vector3 at;
+    Color expected;
+    const char* what;
+  };
+  for (const Case& c :
+       {Case{{-1, 0, 0}, {1, 1, 1, 1}, "the core"},
+        Case{{-1, 0.15f, 0}, {1, 0, 0, 1}, "the line at a peak"},
+        Case{{0, 0.15f, 0}, halo, "past the line where it narrows"},
+        Case{{-1, 0.35f, 0}, halo, "the halo"}, Case{{-1, 0.6f, 0}, kBackground, "past the halo"}})
+    EXPECT_TRUE(ColorNear(PixelAt(c.at), c.expected, 0.04f)) << c.what;
+}
+
 // A 4x4 image in quarters: red, green at the top; blue, white below. (SDL's software renderer
 // samples 2x2 textures wrongly, so the quarters are 2x2 texels each.)
 class SpriteTest : public DrawingTest {
