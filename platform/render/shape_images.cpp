@@ -345,8 +345,12 @@ void ShapeImages::Draw(Painter& painter, ShapeDrawing& drawing) {
   }
   it->second.lastDrawn = frame_;
   ++stats_.drawn;
-  painter.DrawImage(it->second.texture, {origin.x, origin.y, float(width), float(height)},
-                    {1, 1, 1, 1});
+  const Image& image = it->second;
+  if (image.texture)
+    painter.DrawImage(image.texture,
+                      {origin.x + float(image.x), origin.y + float(image.y), float(image.width),
+                       float(image.height)},
+                      {1, 1, 1, 1});
 }
 
 void ShapeImages::NewFrame(uint64_t frame) {
@@ -371,18 +375,31 @@ bool ShapeImages::Make(ShapeDrawing& drawing, const Vector2& origin, int width, 
   drawing.Replay(painter, -origin);
   painter.End();
   canvas_->Read(pixels_);
-  SDL_Texture* texture = SDL_CreateTexture(SdlRenderer(renderer_), SDL_PIXELFORMAT_ARGB8888,
-                                           SDL_TEXTUREACCESS_STATIC, width, height);
-  if (!texture) return false;
-  if (SDL_UpdateTexture(texture, nullptr, pixels_.data(), width * 4) != 0) {
-    SDL_DestroyTexture(texture);
-    return false;
+  // Only the pixels painted are kept: the box allows for the widest reach a call may have.
+  int left = width, right = -1, top = height, bottom = -1;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column)
+      if (pixels_[size_t(row) * size_t(width) + size_t(column)] >> 24) {
+        left = std::min(left, column), right = std::max(right, column);
+        top = std::min(top, row), bottom = std::max(bottom, row);
+      }
+  out = {nullptr, 0, 0, 0, 0, frame_};
+  if (right >= left) {
+    const int w = right - left + 1, h = bottom - top + 1;
+    SDL_Texture* texture = SDL_CreateTexture(SdlRenderer(renderer_), SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) return false;
+    const uint32_t* first = pixels_.data() + size_t(top) * size_t(width) + size_t(left);
+    if (SDL_UpdateTexture(texture, nullptr, first, width * 4) != 0) {
+      SDL_DestroyTexture(texture);
+      return false;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Drawn texel for pixel: the nearest texel is the one under each pixel.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    out = {reinterpret_cast<NativeTexture*>(texture), left, height - 1 - bottom, w, h, frame_};
+    bytes_ += int64_t(w) * h * 4;
   }
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-  // Drawn texel for pixel: the nearest texel is the one under each pixel.
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  out = {reinterpret_cast<NativeTexture*>(texture), width, height, frame_};
-  bytes_ += bytes;
   ++stats_.made;
   return true;
 }

@@ -92,9 +92,10 @@ class ShapeImages {
   void Clear();
 
  private:
+  // The part of a drawing's box that it paints: pixels from the box's bottom-left corner.
   struct Image {
-    NativeTexture* texture = nullptr;
-    int width = 0, height = 0;
+    NativeTexture* texture = nullptr;  // null: the drawing paints nothing
+    int x = 0, y = 0, width = 0, height = 0;
     uint64_t lastDrawn = 0;
   };
   class Canvas;  // where images are painted

@@ -24,8 +24,8 @@ using Recipe = std::function<void(ShapeDrawing&, const Vector2& at)>;
 struct Case {
   std::string name;
   Recipe recipe;
-  // Levels a channel may be off: a level of rounding; a few feathered pixels of a round cap,
-  // whose triangles the frame's rasteriser walks in its own way, a few more.
+  // Levels a channel may be off: a level of rounding; on a few pixels of a round cap's steep
+  // fade, which the frame's rasteriser shades coarser than the image's, more.
   int most = 2;
 };
 
