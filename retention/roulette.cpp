@@ -82,6 +82,7 @@ void RouletteManager::Init() {
     }
     if (RoulettePrize* prize = CreatePrize(item, i, n)) wheel->roulettePrizes.emplace_back(prize);
   }
+  wheel->RestOn(0);
 }
 
 RoulettePrize* RouletteManager::CreatePrize(const RouletteItem& item, int i, int n) {
@@ -156,9 +157,11 @@ void Roulette::Awake() {
 }
 
 void Roulette::Start() {
+  // The next spin turns from where the wheel stands.
   if (ink::TweenRotation* tween = tweenRotation.get()) {
-    tween->from = ink::Vector3(0, 0, 0);
-    tween->to = ink::Vector3(0, 0, kTurns);
+    const float z = transform().localEulerAngles().z;
+    tween->from = ink::Vector3(0, 0, z);
+    tween->to = ink::Vector3(0, 0, z + kTurns);
   }
   if (ink::Label* label = crystalsPriceLabel.get()) label->SetText(std::to_string(crystalPrice));
 }
@@ -187,6 +190,17 @@ void Roulette::ApplyRotation() {
   isToGive = true;
   coins = SaturatedAdd(coins, -1);
   SetButtonEnabled(false);
+}
+
+void Roulette::RestOn(int index) {
+  if (isToGive || index < 0 || index >= static_cast<int>(roulettePrizes.size())) return;
+  const RoulettePrize* prize = roulettePrizes[static_cast<size_t>(index)].get();
+  if (!prize) return;
+  transform().SetLocalEulerAngles(ink::Vector3(0, 0, prize->angle));
+  if (ink::TweenRotation* tween = tweenRotation.get()) {
+    tween->from = ink::Vector3(0, 0, prize->angle);
+    tween->to = ink::Vector3(0, 0, prize->angle + kTurns);
+  }
 }
 
 int Roulette::DrawDestination() {
@@ -221,8 +235,16 @@ void Roulette::Update() {
   Stop();
 }
 
-// Switched off mid-turn: the wheel stands where the spin ends and the prize is paid now.
 void Roulette::OnDisable() {
+  FinishSpinNow();
+}
+
+// A paused game may be killed in the background before the wheel stops.
+void Roulette::OnApplicationPause(bool paused) {
+  if (paused) FinishSpinNow();
+}
+
+void Roulette::FinishSpinNow() {
   if (!isToGive) return;
   if (ink::TweenRotation* tween = tweenRotation.get(); tween && tween->enabled()) {
     tween->Sample(1, true);

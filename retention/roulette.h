@@ -7,8 +7,8 @@
 // - Roulette spins the wheel: a weighted draw picks the prize, the wheel's rotation tween turns
 //   it four full turns plus the way to that prize (the tween's duration and easing are data), and
 //   the prize is paid through RewardManager when it stops. A wheel switched off mid-turn (its
-//   window closed, the scene left) stops where it would have and pays the prize then, so every
-//   spin pays once.
+//   window closed, the scene left) or paused with the game stops where it would have and pays the
+//   prize then, so every spin pays once, also when the paused game is killed.
 // - RoulettePrize is one sector: its kind, weight, angle and amount, with the amount and picture
 //   on its widgets.
 // - CustomTimeBasedItem is the spin button, a TimeBasedItem whose cooldown governs the free spin.
@@ -141,6 +141,8 @@ class Roulette : public ink::Component {
   // Starts a spin (an error line, and no spin, when the wheel has no sectors).
   void ApplyRotation();
   void AddCoin(int val);
+  // Stands the wheel still with sector `index` under the pointer (not while it turns).
+  void RestOn(int index);
   // Index of the prize of the current or last spin.
   int Destination() const { return destination; }
 
@@ -148,9 +150,12 @@ class Roulette : public ink::Component {
   void Start() override;
   void Update() override;
   void OnDisable() override;
+  void OnApplicationPause(bool paused) override;
   void OnDestroy() override;
 
  private:
+  // Mid-turn: the wheel stands where the spin ends and the prize is paid now.
+  void FinishSpinNow();
   // The weighted draw described above.
   int DrawDestination();
   // The wheel has stopped: pays the pending prize once and raises OnRouletteStopped.

@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/data/file_replace.h"
 
 namespace fs = std::filesystem;
 
@@ -170,48 +171,11 @@ std::string Timestamp() {
   return text;
 }
 
-fs::path WithSuffix(fs::path file, std::string_view suffix) {
-  file += suffix;
-  return file;
-}
-
 constexpr std::string_view kCompanions[] = {"-wal", "-shm", "-journal"};
 
 bool Exists(const fs::path& file) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(file, ec));
-}
-
-struct Moved {
-  fs::path to;
-  std::string error;  // empty when the file and its companions moved
-};
-
-// Renames the file and any SQLite companions to "<name>.broken-<time>[-n]"; never deletes.
-Moved MoveAside(const fs::path& file) {
-  const fs::path base = WithSuffix(file, ".broken-" + Timestamp());
-  Moved moved{base, {}};
-  for (int n = 2; Exists(moved.to) || Exists(WithSuffix(moved.to, "-wal")); ++n) {
-    moved.to = WithSuffix(WithSuffix(base, "-"), std::to_string(n));
-  }
-  std::error_code ec;
-  fs::rename(file, moved.to, ec);
-  if (ec) {
-    moved.error = ec.message();
-    return moved;
-  }
-  for (std::string_view companion : kCompanions) {
-    const fs::path from = WithSuffix(file, companion);
-    if (!Exists(from)) continue;
-    fs::rename(from, WithSuffix(moved.to, companion), ec);
-    if (ec) {
-      // A stale journal next to a new store would be replayed into it: stop here.
-      moved.error =
-          "moved the file but not its " + std::string(companion) + " file (" + ec.message() + ")";
-      return moved;
-    }
-  }
-  return moved;
 }
 
 std::string Quoted(const fs::path& file) {
@@ -465,9 +429,7 @@ void PrefsStore::Database::ReportBadRows(const std::vector<BadRow>& bad) const {
 // they taken out of the store, so the next start does not meet them again.
 void PrefsStore::Database::Repair(const std::vector<BadRow>& bad) {
   ReportBadRows(bad);
-  const fs::path base = WithSuffix(file_, ".before-repair-" + Timestamp());
-  fs::path copy = base;
-  for (int n = 2; Exists(copy); ++n) copy = WithSuffix(WithSuffix(base, "-"), std::to_string(n));
+  const fs::path copy = FreeName(file_, ".before-repair-" + Timestamp());
   if (!CopyTo(copy)) {
     Log::Error("prefs store " + Quoted(file_) + ": cannot keep a copy as " + Quoted(copy) + " (" +
                error_ + "); the unreadable keys stay in the file");
@@ -653,7 +615,8 @@ PrefsStore::Connection PrefsStore::Connect(const fs::path& file, bool synced) {
                 (count == 1 ? " key" : " keys") + ", changes are kept in memory only"};
   }
   const std::string unreadable = "cannot be read as a store (" + first.problem.reason + ")";
-  const Moved moved = MoveAside(file);
+  // Renamed with its SQLite companions, never deleted.
+  const MovedAside moved = MoveAside(file, ".broken-" + Timestamp(), kCompanions);
   if (!moved.error.empty()) {
     return {nullptr, {}, unreadable + " and could not be moved aside (" + moved.error + ")"};
   }

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/file_replace.h"
+
 namespace ink {
 namespace {
 
@@ -43,13 +45,6 @@ bool ReadAll(int fd, std::string& out) {
     if (n == 0) return true;
     out.append(buffer, static_cast<size_t>(n));
   }
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
 }
 
 void Note(std::vector<LogLine>* notes, LogLevel level, std::string text) {
@@ -144,10 +139,10 @@ bool AnalyticsOutbox::Open(const std::filesystem::path& file, std::vector<LogLin
   retiredLines_ = lines - pending_.size();
 
   if (damaged > 0) {
-    std::filesystem::path aside =
-        file.string() + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    const std::filesystem::path aside =
+        FreeName(file, ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr))));
     std::error_code ec;
-    std::filesystem::copy_file(file, aside, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(file, aside, ec);
     Note(notes, LogLevel::Error,
          where + " line " + std::to_string(firstDamaged) + ": not an outbox record (" +
              std::to_string(damaged) + " such lines); " +
@@ -217,24 +212,17 @@ void AnalyticsOutbox::Compact() {
 
 bool AnalyticsOutbox::Rewrite(std::vector<LogLine>* notes) {
   const std::string where = "analytics outbox " + file_.string();
-  std::filesystem::path temp = file_.string() + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  bool ok = fd >= 0;
+  std::string text;
   for (const Record& r : pending_) {
-    if (!ok) break;
-    std::string text = r.json + '\n';
-    ok = WriteAll(fd, text.data(), text.size());
+    text += r.json;
+    text += '\n';
   }
-  if (ok) ok = ::fsync(fd) == 0;
-  if (fd >= 0) ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), file_.c_str()) == 0;
-  if (!ok) {
+  std::string error;
+  if (!ReplaceFile(file_, text, &error)) {
     Note(notes, LogLevel::Warning,
-         where + ": cannot compact (" + ErrnoText() + "); the file is kept as it is");
-    ::unlink(temp.c_str());
+         where + ": cannot compact (" + error + "); the file is kept as it is");
     return false;
   }
-  SyncFolder(file_.parent_path());
   int fresh = ::open(file_.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
   Close();
   fd_ = fresh;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/data/file_replace.h"
 
 extern char** environ;
 
@@ -186,11 +187,14 @@ void LocalNotifications::Load() {
   if (why.empty()) return;
   entries_.clear();
   in.close();
-  fs::path aside = file;
-  aside += ".broken-" + Stamp(engine_.clock().Now());
-  fs::rename(file, aside, ec);
+  const MovedAside moved = MoveAside(file, ".broken-" + Stamp(engine_.clock().Now()));
+  if (!moved.error.empty()) {
+    Log::Error("Notifications: the schedule " + file.string() + " cannot be read (" + why +
+               ") nor moved aside (" + moved.error + "); it starts empty");
+    return;
+  }
   Log::Error("Notifications: the schedule " + file.string() + " cannot be read (" + why +
-             "); it was moved to " + aside.filename().string() + " and starts empty");
+             "); it was moved to " + moved.to.filename().string() + " and starts empty");
 }
 
 void LocalNotifications::Save() const {
@@ -202,18 +206,9 @@ void LocalNotifications::Save() const {
   std::error_code ec;
   fs::create_directories(folder_, ec);
   const fs::path file = folder_ / kScheduleFile;
-  fs::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    out << nlohmann::json{{"pending", pending}}.dump(1) << '\n';
-    if (!out) {
-      Log::Error("Notifications: cannot write the schedule " + temp.string());
-      return;
-    }
-  }
-  fs::rename(temp, file, ec);
-  if (ec) Log::Error("Notifications: cannot write the schedule " + file.string());
+  std::string error;
+  if (!ReplaceFile(file, nlohmann::json{{"pending", pending}}.dump(1) + '\n', &error))
+    Log::Error("Notifications: cannot write the schedule " + file.string() + " (" + error + ")");
 }
 
 void LocalNotifications::RecordShown(const Notification& n, const std::string& how) const {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -231,18 +232,29 @@ TEST_F(NotificationsTest, HeadlessRunRecordsWhatCameDue) {
 }
 
 TEST_F(NotificationsTest, BrokenScheduleIsMovedAsideAndTheServiceStartsEmpty) {
-  fs::create_directories(folder);
-  std::ofstream(folder / ink::LocalNotifications::kScheduleFile) << "{\"pending\": [{\"no\": 1}]";
-  ink::LogCapture log;
-  AddService(false);
-  EXPECT_TRUE(service->Pending().empty());
-  EXPECT_TRUE(log.ContainsPart("notifications.json cannot be read"));
-  int aside = 0;
-  for (const auto& f : fs::directory_iterator(folder))
-    aside += f.path().filename().string().starts_with("notifications.json.broken-");
-  EXPECT_EQ(aside, 1);
+  // Broken twice within the same second: the second copy set aside does not replace the first.
+  const char* broken[] = {"{\"pending\": [{\"no\": 1}]", "[]"};
+  for (const char* text : broken) {
+    fs::create_directories(folder);
+    std::ofstream(folder / ink::LocalNotifications::kScheduleFile) << text;
+    ink::LogCapture log;
+    Restart(kStart, false);
+    EXPECT_TRUE(service->Pending().empty());
+    EXPECT_TRUE(log.ContainsPart("notifications.json cannot be read"));
+  }
+  std::vector<std::string> aside;
+  for (const auto& f : fs::directory_iterator(folder)) {
+    const std::string name = f.path().filename().string();
+    if (!name.starts_with("notifications.json.broken-")) continue;
+    std::ifstream in(f.path());
+    aside.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  std::sort(aside.begin(), aside.end());
+  EXPECT_EQ(aside, (std::vector<std::string>{"[]", "{\"pending\": [{\"no\": 1}]"}));
   MakeReminder();
   EXPECT_EQ(service->Pending().size(), 1u);
+  EXPECT_TRUE(fs::exists(folder / ink::LocalNotifications::kScheduleFile));
+  EXPECT_FALSE(fs::exists(folder / "notifications.json.tmp"));
 }
 
 TEST(SessionDesktopTest, HelpersRunFromAnArgumentVector) {

@@ -121,6 +121,9 @@ TEST_F(RouletteTest, TheShippedWheelHasEightCoinSectorsOfEqualChanceAtHalfSector
     EXPECT_EQ(prize.num % 10, 0) << "ten times a whole random amount";
     EXPECT_EQ(prize.text->text, std::to_string(prize.num));
   }
+  Frame();
+  EXPECT_NEAR(WheelAngle(wheel->gameObject()), wheel->roulettePrizes[0]->angle, 0.05f)
+      << "before the first spin the pointer stands on a sector's middle, not a border";
   RouletteManager::Instance()->Init();
   EXPECT_EQ(wheel->roulettePrizes.size(), 8u) << "built once";
 }
@@ -283,6 +286,23 @@ TEST_F(RouletteTest, AWheelSwitchedOffMidTurnPaysAtOnceAndOnlyOnce) {
 
   RouletteManager::Instance()->BtnCloseWindow();
   EXPECT_FALSE(window->activeSelf());
+}
+
+TEST_F(RouletteTest, PausingMidTurnPaysAtOnceSoAKilledGameKeepsThePrize) {
+  OpenWindow();
+  TapWidget("UI Root/Roulette/Spin");
+  const int prize = PrizeOfThisSpin();
+  Seconds(1);
+  engine->Pause(true);
+  EXPECT_FALSE(wheel->isToGive);
+  EXPECT_EQ(rvc->currency, prize);
+  EXPECT_EQ(stopped, 1);
+  engine->Pause(false);
+  Seconds(5);
+  EXPECT_EQ(rvc->currency, prize);
+  EXPECT_EQ(stopped, 1);
+  EXPECT_NEAR(WheelAngle(wheel->gameObject()),
+              wheel->roulettePrizes.at(wheel->Destination())->angle, 0.05f);
 }
 
 TEST_F(RouletteTest, EachKindOfPrizePaysWhatTheGameHas) {

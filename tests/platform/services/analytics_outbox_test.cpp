@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -105,28 +106,34 @@ TEST_F(AnalyticsOutboxTest, ACutOffLastLineIsDroppedAndEverythingBeforeItKept) {
 }
 
 TEST_F(AnalyticsOutboxTest, ADamagedLineKeepsACopyOfTheFileAsideAndTheOtherEventsStay) {
-  const std::string original = Event("a") + "\nnot json at all\n" + Event("b") + "\n";
-  {
-    std::ofstream out(File(), std::ios::binary);
-    out << original;
+  // Damaged twice (within the same second, as a test runs): each copy kept is its own.
+  const std::string originals[] = {Event("a") + "\nnot json at all\n" + Event("b") + "\n",
+                                   Event("a") + "\n{\"half\": \n" + Event("b") + "\n"};
+  for (const std::string& original : originals) {
+    {
+      std::ofstream out(File(), std::ios::binary);
+      out << original;
+    }
+    AnalyticsOutbox box;
+    std::vector<LogLine> notes;
+    ASSERT_TRUE(box.Open(File(), &notes));
+    EXPECT_EQ(Ids(box), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].level, LogLevel::Error);
+    EXPECT_NE(notes[0].text.find(File().string() + " line 2: not an outbox record"),
+              std::string::npos)
+        << notes[0].text;
   }
-  AnalyticsOutbox box;
-  std::vector<LogLine> notes;
-  ASSERT_TRUE(box.Open(File(), &notes));
-  EXPECT_EQ(Ids(box), (std::vector<std::string>{"a", "b"}));
-  ASSERT_EQ(notes.size(), 1u);
-  EXPECT_EQ(notes[0].level, LogLevel::Error);
-  EXPECT_NE(notes[0].text.find(File().string() + " line 2: not an outbox record"),
-            std::string::npos)
-      << notes[0].text;
-  int copies = 0;
+  std::vector<std::string> copies;
   for (const auto& entry : fs::directory_iterator(dir_)) {
     if (entry.path().filename().string().find(".damaged-") == std::string::npos) continue;
-    ++copies;
     std::ifstream in(entry.path(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), original);
+    copies.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  EXPECT_EQ(copies, 1);
+  std::sort(copies.begin(), copies.end());
+  std::vector<std::string> expected(std::begin(originals), std::end(originals));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(copies, expected);
 }
 
 TEST_F(AnalyticsOutboxTest, TrimDropsTheOldestAndTheDropSurvivesAReopen) {
