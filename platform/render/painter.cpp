@@ -49,6 +49,7 @@ void Painter::Begin(GeometrySink& sink, PixelSize size) {
   sink_ = &sink;
   traits_ = sink.traits();
   size_ = size;
+  ++frame_;
   clip_.reset();
   texture_ = nullptr;
   opaque_ = false;

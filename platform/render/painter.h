@@ -93,6 +93,8 @@ class Painter {
                        std::span<const Vector2> uv, const UvRect& window, const Color& tint);
 
   PixelSize size() const { return size_; }
+  // How many frames Begin has started, this one included.
+  uint64_t frame() const { return frame_; }
   const Stats& stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }
 
@@ -132,6 +134,7 @@ class Painter {
   GeometrySink* sink_ = nullptr;
   GeometrySink::Traits traits_;
   PixelSize size_;
+  uint64_t frame_ = 0;
   std::optional<PixelRect> clip_;  // top-left origin, as the sink's
   NativeTexture* texture_ = nullptr;
   bool opaque_ = false;  // the batch is drawn without blending

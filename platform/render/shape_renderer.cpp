@@ -148,7 +148,12 @@ void ShapeRenderer::Draw(RenderContext& context) {
   const float worldPixels = context.PixelsPerUnit(origin);
   const float scale = (glm::length(Vector3(m[0])) + glm::length(Vector3(m[1]))) * 0.5f;
   const Color tint = MultiplyColor(materialColor(), context.LightTint(origin));
-  for (const Shape& s : shapes) DrawShape(context, s, m, worldPixels * scale, worldPixels, tint);
+  // Recorded, then drawn as one: from an image while nothing of it changes.
+  ShapeImages& images = context.textures.shapes();
+  ShapeDrawing& drawing = images.Start();
+  for (const Shape& s : shapes)
+    DrawShape(context, drawing, s, m, worldPixels * scale, worldPixels, tint);
+  images.Draw(context.painter, drawing);
 }
 
 Color ShapeRenderer::PaintOf(const Shape& s) const {
@@ -187,8 +192,9 @@ void ShapeRenderer::BuildOutline(const Shape& s, float ppu, std::vector<Vector2>
   }
 }
 
-void ShapeRenderer::DrawShape(RenderContext& context, const Shape& s, const glm::mat4& toWorld,
-                              float ppu, float worldPixels, const Color& tint) {
+void ShapeRenderer::DrawShape(RenderContext& context, ShapeDrawing& drawing, const Shape& s,
+                              const glm::mat4& toWorld, float ppu, float worldPixels,
+                              const Color& tint) {
   std::vector<Vector2>& local = context.localPoints;
   std::vector<Vector2>& screen = context.screenPoints;
   BuildOutline(s, ppu, local);
@@ -201,7 +207,6 @@ void ShapeRenderer::DrawShape(RenderContext& context, const Shape& s, const glm:
   const Color line = MultiplyColor(s.outline, tint);
   const float outlinePx = s.outlineWidth > 0 ? std::max(s.outlineWidth * ppu, 1.0f) : 0;
   const float linePx = s.lineWidth * ppu;
-  Painter& painter = context.painter;
 
   if (context.shadows && castShadows && s.castShadow) {
     const Vector2 shift = context.shadow.offset * worldPixels;
@@ -211,9 +216,9 @@ void ShapeRenderer::DrawShape(RenderContext& context, const Shape& s, const glm:
     for (Vector2& p : screen) p += shift;
     if (s.stroked()) {
       const float w = linePx + 2 * outlinePx;
-      painter.Stroke(screen, {w, w, shade, shade, s.closed, s.roundCaps}, soft);
+      drawing.Stroke(screen, {w, w, shade, shade, s.closed, s.roundCaps}, soft);
     } else {
-      painter.FillSoft(screen, shade, soft);
+      drawing.FillSoft(screen, shade, soft);
     }
     for (Vector2& p : screen) p -= shift;
   }
@@ -222,11 +227,11 @@ void ShapeRenderer::DrawShape(RenderContext& context, const Shape& s, const glm:
     const bool closed = s.type == ShapeType::Polyline && s.closed;
     if (outlinePx > 0) {
       const float w = linePx + 2 * outlinePx;
-      painter.Stroke(screen, {w, w, line, line, closed, s.roundCaps});
+      drawing.Stroke(screen, {w, w, line, line, closed, s.roundCaps});
     }
-    painter.Stroke(screen, {linePx, linePx, fill, fill, closed, s.roundCaps});
+    drawing.Stroke(screen, {linePx, linePx, fill, fill, closed, s.roundCaps});
   } else {
-    painter.FillContour(screen, {fill, line, outlinePx});
+    drawing.FillContour(screen, {fill, line, outlinePx});
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/render/renderer.h"
+#include "platform/render/shape_images.h"
 
 namespace ink {
 
@@ -62,8 +63,9 @@ class ShapeRenderer : public Renderer {
   void Draw(RenderContext& context) override;
 
  private:
-  void DrawShape(RenderContext& context, const Shape& shape, const glm::mat4& toWorld,
-                 float pixelsPerUnit, float pixelsPerWorldUnit, const Color& tint);
+  void DrawShape(RenderContext& context, ShapeDrawing& drawing, const Shape& shape,
+                 const glm::mat4& toWorld, float pixelsPerUnit, float pixelsPerWorldUnit,
+                 const Color& tint);
   void BuildOutline(const Shape& shape, float pixelsPerUnit, std::vector<Vector2>& out) const;
   // The shape's fill: its paint from the material, else its own.
   Color PaintOf(const Shape& shape) const;

@@ -21,13 +21,14 @@ SDL_Texture* SdlTexture(NativeTexture* texture) {
 }  // namespace
 
 TextureCache::TextureCache(NativeRenderer* renderer, std::function<Resources*()> resources)
-    : renderer_(renderer), resources_(std::move(resources)) {}
+    : renderer_(renderer), resources_(std::move(resources)), shapes_(renderer) {}
 
 TextureCache::~TextureCache() {
   Clear();
 }
 
 void TextureCache::Clear() {
+  shapes_.Clear();
   resourcePaths_.clear();
   for (auto& [file, t] : files_)
     if (t.texture) SDL_DestroyTexture(SdlTexture(t.texture));

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "platform/render/geometry_sink.h"
+#include "platform/render/shape_images.h"
 
 namespace ink {
 
@@ -35,6 +36,9 @@ class TextureCache {
   // Null (after one error line naming the path) when there is no such image.
   const Texture* GetResource(std::string_view resourcePath);
   size_t size() const { return files_.size(); }
+  // The images of still vector drawings, made for the same renderer.
+  ShapeImages& shapes() { return shapes_; }
+  // Every texture, the shapes' images too.
   void Clear();
 
  private:
@@ -51,6 +55,7 @@ class TextureCache {
   std::function<Resources*()> resources_;
   Table<Texture> files_;                 // by file; a failed one holds no texture
   Table<const Texture*> resourcePaths_;  // resource path to its file's entry, or null
+  ShapeImages shapes_;
 };
 
 }  // namespace ink

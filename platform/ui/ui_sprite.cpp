@@ -100,7 +100,9 @@ void UISprite::DrawShape(UIDrawContext& context) {
 }
 
 void UISprite::DrawLayers(UIDrawContext& context) {
-  Painter& painter = context.painter;
+  // Recorded, then drawn as one: from an image while nothing of it changes.
+  ShapeImages& images = context.textures.shapes();
+  ShapeDrawing& drawing = images.Start();
   std::vector<Vector2>& screen = context.points;
   auto toScreen = [&](const std::vector<Vector2>& local, const Vector2& shift) {
     screen.clear();
@@ -116,15 +118,15 @@ void UISprite::DrawLayers(UIDrawContext& context) {
       if (!layer.castShadow || layer.points.size() < 2) continue;
       if (layer.softShadow) {
         toScreen(layer.points, shift);
-        painter.FillSoft(screen, c, soft);
+        drawing.FillSoft(screen, c, soft);
         continue;
       }
       toScreen(layer.points, shift * kCrispShadowOffset);
       if (layer.kind == ShapeLayer::Kind::Fill) {
-        painter.FillContour(screen, {c});
+        drawing.FillContour(screen, {c});
       } else {
         const float w = layer.width * ppu + 2 * std::max(1.0f, outlineWidth * ppu);
-        painter.Stroke(screen, {w, w, c, c, false, true});
+        drawing.Stroke(screen, {w, w, c, c, false, true});
       }
     }
   }
@@ -140,7 +142,7 @@ void UISprite::DrawLayers(UIDrawContext& context) {
     if (layer.kind == ShapeLayer::Kind::Fill) {
       toScreen(layer.points, {0, 0});
       const float w = layer.outline ? std::max(1.0f, outlinePx * layer.outlineScale) : 0;
-      painter.FillContour(screen, {layer.color, outlineOf(layer), outlinePx > 0 ? w : 0});
+      drawing.FillContour(screen, {layer.color, outlineOf(layer), outlinePx > 0 ? w : 0});
       continue;
     }
     // A run of strokes: every casing first, so crossing strokes do not cut each other.
@@ -154,11 +156,12 @@ void UISprite::DrawLayers(UIDrawContext& context) {
         if (casing && (!s.outline || outlinePx <= 0)) continue;
         const float w = s.width * ppu + (casing ? 2 * outlinePx * s.outlineScale : 0);
         const Color c = casing ? outlineOf(s) : s.color;
-        painter.Stroke(screen, {w, w, c, c, false, true});
+        drawing.Stroke(screen, {w, w, c, c, false, true});
       }
     }
     i = end - 1;
   }
+  images.Draw(context.painter, drawing);
 }
 
 void UISprite::DrawImage(UIDrawContext& context) {

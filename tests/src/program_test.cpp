@@ -1,8 +1,12 @@
 // Runs the built program as a separate process, as a player or CI would.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,8 +132,29 @@ TEST_F(ProgramTest, FramesNotDrawnPlayTheSameGame) {
   const std::string drawn = ReadAll(dir_ / "drawn/trace.jsonl");
   ASSERT_NE(drawn.find("\"isWin\":true"), std::string::npos) << "the replay did not win";
   EXPECT_EQ(WithoutBuildTimes(drawn), WithoutBuildTimes(ReadAll(dir_ / "not-drawn/trace.jsonl")));
-  EXPECT_TRUE(ReadAll(dir_ / "drawn/last.png") == ReadAll(dir_ / "not-drawn/last.png"))
-      << "the last frames differ";
+  // The same picture: still drawings the run that drew every frame took from kept images put
+  // their layers on in one go, within a few levels of painting them (most pixels within one).
+  SDL_Surface* a = IMG_Load((dir_ / "drawn/last.png").c_str());
+  SDL_Surface* b = IMG_Load((dir_ / "not-drawn/last.png").c_str());
+  ASSERT_TRUE(a && b) << IMG_GetError();
+  SDL_Surface* pa = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_Surface* pb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_ARGB8888, 0);
+  ASSERT_EQ(pa->w, pb->w);
+  ASSERT_EQ(pa->h, pb->h);
+  int most = 0, beyondRounding = 0;
+  for (int y = 0; y < pa->h; ++y)
+    for (int x = 0; x < pa->w; ++x) {
+      const uint32_t ca = static_cast<const uint32_t*>(pa->pixels)[y * (pa->pitch / 4) + x];
+      const uint32_t cb = static_cast<const uint32_t*>(pb->pixels)[y * (pb->pitch / 4) + x];
+      int here = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        here = std::max(here, std::abs(int((ca >> shift) & 0xff) - int((cb >> shift) & 0xff)));
+      most = std::max(most, here);
+      beyondRounding += here > 2;
+    }
+  EXPECT_LE(most, 16) << "the last frames differ";
+  EXPECT_LE(beyondRounding, pa->w * pa->h / 500) << "the last frames differ";
+  for (SDL_Surface* s : {a, b, pa, pb}) SDL_FreeSurface(s);
 }
 
 // --until-game-over ends a run in the frame its level is over, once the input has played out;
