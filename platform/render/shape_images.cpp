@@ -414,10 +414,10 @@ bool ShapeImages::MakeRoom(int64_t bytes) {
   while (bytes_ + bytes > budget_) {
     auto oldest = images_.end();
     for (auto it = images_.begin(); it != images_.end(); ++it)
-      if (it->second.lastDrawn < frame_ &&
+      if (it->second.lastDrawn + 1 < frame_ &&
           (oldest == images_.end() || it->second.lastDrawn < oldest->second.lastDrawn))
         oldest = it;
-    if (oldest == images_.end()) return false;  // all drawn this frame
+    if (oldest == images_.end()) return false;  // all still in use
     Drop(oldest);
   }
   return true;

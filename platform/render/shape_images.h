@@ -105,8 +105,10 @@ class ShapeImages {
   void NewFrame(uint64_t frame);
   bool Make(ShapeDrawing& drawing, const Vector2& origin, int width, int height, Image& out);
   void Drop(std::unordered_map<uint64_t, Image>::iterator it);
-  // Drops the least recently drawn images (not of this frame) until `bytes` more fit; false
-  // when they do not.
+  // Drops the least recently drawn images until `bytes` more fit; false when they do not. Images
+  // drawn in this frame or the one before are in use and stay: when more still drawings are
+  // shown than the budget holds, the ones without an image are painted, rather than images
+  // being made and dropped in turn every frame.
   bool MakeRoom(int64_t bytes);
 
   NativeRenderer* renderer_;

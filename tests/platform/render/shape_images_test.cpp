@@ -177,6 +177,24 @@ TEST_F(ShapeImagesTest, TheImagesStayWithinTheirBudget) {
   EXPECT_EQ(images.stats().made, 4);
   EXPECT_LE(images.size(), 2u);
 
+  // Three still drawings in every frame, their order turning from frame to frame, and room for two:
+  // once two are kept the third is painted, and no image is made or dropped.
+  ShapeImages crowded(display->nativeRenderer(), budget);
+  for (int frame = 0; frame < 8; ++frame) {
+    painter.Begin(display->geometrySink(), display->size());
+    painter.Clear({0.9f, 0.9f, 0.8f, 1});
+    for (int i = 0; i < 3; ++i) {
+      const int k = (i + frame) % 3;
+      ShapeDrawing& drawing = crowded.Start();
+      recipe(drawing, {60 + 0.25f * float(k), 60});
+      crowded.Draw(painter, drawing);
+    }
+    painter.End();
+    display->surfaceSink()->EndFrame();
+  }
+  EXPECT_EQ(crowded.stats().made, 2);
+  EXPECT_EQ(crowded.size(), 2u);
+
   // Without a renderer nothing is kept and everything is painted.
   ShapeImages none(nullptr);
   Frame(none, recipe, {60, 60});
