@@ -482,6 +482,10 @@ Lanes Splat(SDL_Color c) {
 bool BothClear(Lanes c) {
   return (_mm_extract_epi16(c, 3) | _mm_extract_epi16(c, 7)) == 0;
 }
+// (a * keep + b * w) >> 8, lane by lane: one step of a bilinear mix with weights out of 256.
+Lanes MixBy(Lanes a, Lanes b, Lanes keep, Lanes w) {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, w)), 8);
+}
 // Two bilinear texels, the first pixel's in the low four lanes, channel by channel as
 // LinearSample::Mix does it: (a * (256 - w) + b * w) >> 8 across, then the same down, each pixel
 // with its own weights; both pixels' rows are mixed together. No lane overflows: the sums stay at
@@ -497,13 +501,10 @@ Lanes BilinearTwo(uint32_t topLeft0, uint32_t topRight0, uint32_t bottomLeft0,
   const Lanes wx = weights(wx0, wx1), wy = weights(wy0, wy1);
   const Lanes keepX = _mm_sub_epi16(_mm_set1_epi16(256), wx);
   const Lanes keepY = _mm_sub_epi16(_mm_set1_epi16(256), wy);
-  auto mix = [](Lanes a, Lanes b, Lanes keep, Lanes w) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, w)), 8);
-  };
-  const Lanes top = mix(PairOf(topLeft0, topLeft1), PairOf(topRight0, topRight1), keepX, wx);
+  const Lanes top = MixBy(PairOf(topLeft0, topLeft1), PairOf(topRight0, topRight1), keepX, wx);
   const Lanes bottom =
-      mix(PairOf(bottomLeft0, bottomLeft1), PairOf(bottomRight0, bottomRight1), keepX, wx);
-  return mix(top, bottom, keepY, wy);
+      MixBy(PairOf(bottomLeft0, bottomLeft1), PairOf(bottomRight0, bottomRight1), keepX, wx);
+  return MixBy(top, bottom, keepY, wy);
 }
 
 // The same from where the two pixels' four texels lie: `at0` and `at1` their top left ones, the
@@ -524,13 +525,10 @@ Lanes BilinearTwoAt(const uint32_t* at0, const uint32_t* at1, size_t stride, uin
   const Lanes wx = _mm_unpacklo_epi32(spread, spread), wy = _mm_unpackhi_epi32(spread, spread);
   const Lanes keepX = _mm_sub_epi16(_mm_set1_epi16(256), wx);
   const Lanes keepY = _mm_sub_epi16(_mm_set1_epi16(256), wy);
-  auto mix = [](Lanes a, Lanes b, Lanes keep, Lanes weight) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, weight)), 8);
-  };
-  const Lanes upper = mix(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), keepX, wx);
+  const Lanes upper = MixBy(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), keepX, wx);
   const Lanes lower =
-      mix(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), keepX, wx);
-  return mix(upper, lower, keepY, wy);
+      MixBy(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), keepX, wx);
+  return MixBy(upper, lower, keepY, wy);
 }
 
 // Colour channels stepped in 16.16 along a span, as 32-bit lanes.
