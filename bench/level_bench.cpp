@@ -6,8 +6,10 @@
 //                                   the replay starts over when it nears its end
 //   BM_LevelDraw/height:H           drawing alone, of the same frame again (the replay held at
 //                                   frame 200: strokes, the hero, the weight, lava, the UI)
-//   BM_LevelAllocations/drawn:D     allocations in 100 steady frames of the replay (170 to 270:
-//                                   its lines drawn, the world running, the hero walking)
+//   BM_LevelAllocations/drawn:D     allocations in 50 steady frames of the replay (205 to 255:
+//                                   its lines drawn, the world running, the hero walking; the
+//                                   lava has come to rest and its images are made, and the win
+//                                   at frame 260 is not yet)
 //   BM_StrokeDraw/points:N          drawing the same frame with one stroke of N points more (a
 //                                   spiral made through the draw controller) than without; with
 //                                   0 points the figure is the bench's own noise
@@ -154,13 +156,13 @@ void BM_LevelAllocations(benchmark::State& state) {
     state.PauseTiming();
     Replay replay(kLevel, true, 960);
     if (!replay.ok()) return state.SkipWithError("the level did not start");
-    replay.FramesTo(170, drawn);
+    replay.FramesTo(205, drawn);
     state.ResumeTiming();
     ink::AllocationCount count;
-    replay.FramesTo(270, drawn);
+    replay.FramesTo(255, drawn);
     allocations += count.value();
   }
-  state.counters["allocs/100 frames"] = double(allocations) / double(state.iterations());
+  state.counters["allocs/50 frames"] = double(allocations) / double(state.iterations());
 }
 BENCHMARK(BM_LevelAllocations)
     ->Arg(0)
