@@ -18,7 +18,7 @@ class SurfaceSink final : public GeometrySink {
   SurfaceSink(SDL_Renderer* renderer, SDL_Surface* surface);
 
   // Polygons walked whole, and blending as cheap as writing.
-  Traits traits() const override { return {true, false}; }
+  Traits traits() const override { return {true, false, true}; }
   // Put off until something is drawn, which may cover the whole frame (Rasterizer::ClearLater).
   void Clear(Color32 color) override;
   void DrawGeometry(NativeTexture* texture, std::span<const Vertex2D> vertices,

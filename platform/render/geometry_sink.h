@@ -61,6 +61,10 @@ class GeometrySink {
     // Blending costs far more than writing (a software renderer blending each triangle through
     // a scratch surface): opaque parts are better drawn unblended, in batches of their own.
     bool costlyBlend = false;
+    // Every triangle is set up and filled on the processor: a still drawing of many small pieces
+    // is cheaper kept as an image (ShapeImages) than painted again each frame. A graphics card's
+    // renderer paints them as they come.
+    bool trianglesOnProcessor = false;
   };
 
   virtual ~GeometrySink() = default;

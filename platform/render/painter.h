@@ -95,6 +95,8 @@ class Painter {
   PixelSize size() const { return size_; }
   // How many frames Begin has started, this one included.
   uint64_t frame() const { return frame_; }
+  // What the sink of the frame under way is good at.
+  const GeometrySink::Traits& traits() const { return traits_; }
   const Stats& stats() const { return stats_; }
   void ResetStats() { stats_ = {}; }
 

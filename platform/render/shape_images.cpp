@@ -320,7 +320,9 @@ void ShapeImages::Draw(Painter& painter, ShapeDrawing& drawing) {
     drawing.Replay(painter);
   };
   constexpr float kFar = 1 << 20;  // pixels: past this a drawing is never kept
-  if (!renderer_ || !(lo.x > -kFar && lo.y > -kFar && hi.x < kFar && hi.y < kFar)) return paint();
+  if (!renderer_ || !painter.traits().trianglesOnProcessor ||
+      !(lo.x > -kFar && lo.y > -kFar && hi.x < kFar && hi.y < kFar))
+    return paint();
   const Vector2 origin(std::floor(lo.x), std::floor(lo.y));
   const int width = int(std::ceil(hi.x) - origin.x), height = int(std::ceil(hi.y) - origin.y);
   const PixelSize frame = painter.size();

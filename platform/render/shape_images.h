@@ -10,7 +10,9 @@
 // is still the same), it is drawn into an image, which is used as long as it is asked for. The
 // image holds the layers composited over transparency, so it puts the same pixels on the frame
 // as the layers would, within a level of rounding. Images not drawn for a while are dropped, and
-// the whole is bounded in memory (the least recently drawn go first).
+// the whole is bounded in memory (the least recently drawn go first). Only where the frame's
+// triangles are set up on the processor (the software rasteriser) are images kept: a graphics
+// card paints the pieces as fast as an image.
 
 #include <cstdint>
 #include <memory>

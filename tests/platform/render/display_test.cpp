@@ -8,9 +8,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/render/painter.h"
+#include "platform/render/shape_images.h"
 #include "platform/render/shape_renderer.h"
 #include "platform/sdl/sdl_events.h"
 #include "platform/sdl/window_display.h"
@@ -173,6 +176,40 @@ TEST_F(WindowTest, KeysFocusAndQuitReachTheirListeners) {
   Push(quit);
   EXPECT_FALSE(window->PumpEvents(&input));
   EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+}
+
+// The window's renderer paints still drawings as they come (its graphics card is not slowed by
+// many small pieces): no image is kept, and the picture stays the same from frame to frame.
+TEST_F(WindowTest, StillDrawingsArePaintedAndKeepNoImage) {
+  SDL_Renderer* renderer = reinterpret_cast<SDL_Renderer*>(window->nativeRenderer());
+  ASSERT_TRUE(renderer);
+  ShapeImages images(window->nativeRenderer());
+  Painter painter;
+  auto frame = [&] {
+    const PixelSize size = window->size();
+    painter.Begin(window->geometrySink(), size);
+    painter.Clear({0.9f, 0.9f, 0.8f, 1});
+    ShapeDrawing& drawing = images.Start();
+    const std::vector<Vector2> box{
+        {60.3f, 80.4f}, {200.3f, 80.4f}, {200.3f, 170.4f}, {60.3f, 170.4f}};
+    drawing.FillSoft(box, {0, 0, 0, 0.3f}, 8);
+    drawing.FillContour(box, {{0.4f, 0.7f, 0.9f, 1}, {0.1f, 0.1f, 0.2f, 1}, 3});
+    images.Draw(painter, drawing);
+    painter.End();
+    std::vector<uint32_t> pixels(size_t(size.width) * size_t(size.height));
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                                   size.width * 4),
+              0)
+        << SDL_GetError();
+    window->Present();
+    return pixels;
+  };
+  const std::vector<uint32_t> first = frame();
+  frame();
+  EXPECT_TRUE(frame() == first);
+  EXPECT_EQ(images.stats().made, 0);
+  EXPECT_EQ(images.stats().direct, 3);
+  EXPECT_NE(first[size_t(480 - 125) * 270 + 130], first[0]) << "the box was drawn";
 }
 
 TEST(EventTranslatorTest, KeyNames) {
