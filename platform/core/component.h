@@ -129,10 +129,10 @@ class Component : public Object {
   friend class Engine;
 
   GameObject* owner_ = nullptr;
-  size_t registryIndex_ = 0;
-  // Places in the engine's lists of components to update and late-update (kNotListed: none).
+  // Places in the engine's lists of all components, of those to update and of those to
+  // late-update (kNotListed: none).
   static constexpr size_t kNotListed = ~size_t(0);
-  size_t updateIndex_ = kNotListed, lateUpdateIndex_ = kNotListed;
+  size_t registryIndex_ = kNotListed, updateIndex_ = kNotListed, lateUpdateIndex_ = kNotListed;
   bool enabled_ = true;
   bool awoken_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet

@@ -98,12 +98,12 @@ void Engine::RunLateUpdates() {
   ForEachLiveComponent(lateUpdates_.items, [](Component& c) { c.LateUpdate(); });
 }
 
-void Engine::HookList::Add(Component& c) {
+void Engine::ComponentList::Add(Component& c) {
   c.*slot = items.size();
   items.push_back(&c);
 }
 
-void Engine::HookList::Remove(Component& c) {
+void Engine::ComponentList::Remove(Component& c) {
   const size_t i = c.*slot;
   if (i >= items.size() || items[i] != &c) return;
   items[i] = nullptr;
@@ -111,7 +111,7 @@ void Engine::HookList::Remove(Component& c) {
   ++holes;
 }
 
-void Engine::HookList::Compact() {
+void Engine::ComponentList::Compact() {
   if (holes == 0) return;
   size_t w = 0;
   for (size_t r = 0; r < items.size(); ++r) {
@@ -125,9 +125,9 @@ void Engine::HookList::Compact() {
 }
 
 void Engine::Pause(bool paused) {
-  const size_t n = registry_.size();
+  const size_t n = registry_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = registry_[i];
+    Component* c = registry_.items[i];
     if (c && c->awoken_ && !c->destroyed_ && c->owner_->activeInHierarchy_)
       c->OnApplicationPause(paused);
   }
@@ -135,9 +135,9 @@ void Engine::Pause(bool paused) {
 }
 
 void Engine::Quit() {
-  const size_t n = registry_.size();
+  const size_t n = registry_.items.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = registry_[i];
+    Component* c = registry_.items[i];
     if (c && c->awoken_ && !c->destroyed_ && c->owner_->activeInHierarchy_) c->OnApplicationQuit();
   }
   for (auto& s : systems_) s->OnApplicationQuit();
@@ -218,8 +218,7 @@ void Engine::NotifyParentChanged(GameObject& top) {
 
 void Engine::Attach(GameObject& owner, Component& c) {
   c.owner_ = &owner;
-  c.registryIndex_ = registry_.size();
-  registry_.push_back(&c);
+  registry_.Add(c);
   const Component::Hooks hooks = c.FrameHooks();
   if (hooks & Component::kUpdateHook) updates_.Add(c);
   if (hooks & Component::kLateUpdateHook) lateUpdates_.Add(c);
@@ -287,10 +286,7 @@ void Engine::ProcessDestroys() {
 void Engine::Retire(Component& c) {
   scheduler_.StopAll(c);
   scheduler_.CancelInvoke(&c);
-  if (c.registryIndex_ < registry_.size() && registry_[c.registryIndex_] == &c) {
-    registry_[c.registryIndex_] = nullptr;
-    ++registryHoles_;
-  }
+  registry_.Remove(c);
   updates_.Remove(c);
   lateUpdates_.Remove(c);
   c.MarkDead();
@@ -377,18 +373,9 @@ void Engine::DestroyObjectNow(GameObject& top) {
 }
 
 void Engine::CompactRegistry() {
+  registry_.Compact();
   updates_.Compact();
   lateUpdates_.Compact();
-  if (registryHoles_ == 0) return;
-  size_t w = 0;
-  for (size_t r = 0; r < registry_.size(); ++r) {
-    if (!registry_[r]) continue;
-    registry_[w] = registry_[r];
-    registry_[w]->registryIndex_ = w;
-    ++w;
-  }
-  registry_.resize(w);
-  registryHoles_ = 0;
 }
 
 // ---- searches -----------------------------------------------------------------------------

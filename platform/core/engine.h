@@ -115,9 +115,9 @@ class Engine {
   void DestroyObjectNow(GameObject& o);
   void DestroyComponentNow(Component& c);
   void Retire(Component& c);
-  // Components whose class has one per-frame call, in creation order; null where destroyed.
-  // `slot` is where a component keeps its place in the list.
-  struct HookList {
+  // Components in creation order, null where destroyed until compacted. `slot` is where a
+  // component keeps its place in the list.
+  struct ComponentList {
     size_t Component::*slot;
     std::vector<Component*> items;
     size_t holes = 0;
@@ -141,10 +141,10 @@ class Engine {
   Trace trace_;
   std::unique_ptr<GameObject> staging_;
   std::vector<std::unique_ptr<GameObject>> roots_;
-  std::vector<Component*> registry_;  // creation order; null where destroyed
-  size_t registryHoles_ = 0;
-  HookList updates_{&Component::updateIndex_};
-  HookList lateUpdates_{&Component::lateUpdateIndex_};
+  ComponentList registry_{&Component::registryIndex_};  // every component
+  // Those whose class has its own Update, its own LateUpdate.
+  ComponentList updates_{&Component::updateIndex_};
+  ComponentList lateUpdates_{&Component::lateUpdateIndex_};
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<Component>> startBatch_;  // the starts of this frame, while they run
   std::vector<Ref<Object>> destroyQueue_;

@@ -486,6 +486,14 @@ bool BothClear(Lanes c) {
 Lanes MixBy(Lanes a, Lanes b, Lanes keep, Lanes w) {
   return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, keep), _mm_mullo_epi16(b, w)), 8);
 }
+// Four texels of two pixels (16-bit lanes) mixed across by `wx`, then down by `wy`.
+Lanes MixSquare(Lanes topLeft, Lanes topRight, Lanes bottomLeft, Lanes bottomRight, Lanes wx,
+                Lanes wy) {
+  const Lanes keepX = _mm_sub_epi16(_mm_set1_epi16(256), wx);
+  const Lanes keepY = _mm_sub_epi16(_mm_set1_epi16(256), wy);
+  return MixBy(MixBy(topLeft, topRight, keepX, wx), MixBy(bottomLeft, bottomRight, keepX, wx),
+               keepY, wy);
+}
 // Two bilinear texels, the first pixel's in the low four lanes, channel by channel as
 // LinearSample::Mix does it: (a * (256 - w) + b * w) >> 8 across, then the same down, each pixel
 // with its own weights; both pixels' rows are mixed together. No lane overflows: the sums stay at
@@ -498,13 +506,9 @@ Lanes BilinearTwo(uint32_t topLeft0, uint32_t topRight0, uint32_t bottomLeft0,
     return _mm_set_epi16(short(second), short(second), short(second), short(second), short(first),
                          short(first), short(first), short(first));
   };
-  const Lanes wx = weights(wx0, wx1), wy = weights(wy0, wy1);
-  const Lanes keepX = _mm_sub_epi16(_mm_set1_epi16(256), wx);
-  const Lanes keepY = _mm_sub_epi16(_mm_set1_epi16(256), wy);
-  const Lanes top = MixBy(PairOf(topLeft0, topLeft1), PairOf(topRight0, topRight1), keepX, wx);
-  const Lanes bottom =
-      MixBy(PairOf(bottomLeft0, bottomLeft1), PairOf(bottomRight0, bottomRight1), keepX, wx);
-  return MixBy(top, bottom, keepY, wy);
+  return MixSquare(PairOf(topLeft0, topLeft1), PairOf(topRight0, topRight1),
+                   PairOf(bottomLeft0, bottomLeft1), PairOf(bottomRight0, bottomRight1),
+                   weights(wx0, wx1), weights(wy0, wy1));
 }
 
 // The same from where the two pixels' four texels lie: `at0` and `at1` their top left ones, the
@@ -523,12 +527,8 @@ Lanes BilinearTwoAt(const uint32_t* at0, const uint32_t* at1, size_t stride, uin
   const Lanes w = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(across)), _mm_cvtsi32_si128(int(down)));
   const Lanes spread = _mm_unpacklo_epi16(w, w);
   const Lanes wx = _mm_unpacklo_epi32(spread, spread), wy = _mm_unpackhi_epi32(spread, spread);
-  const Lanes keepX = _mm_sub_epi16(_mm_set1_epi16(256), wx);
-  const Lanes keepY = _mm_sub_epi16(_mm_set1_epi16(256), wy);
-  const Lanes upper = MixBy(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero), keepX, wx);
-  const Lanes lower =
-      MixBy(_mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), keepX, wx);
-  return MixBy(upper, lower, keepY, wy);
+  return MixSquare(_mm_unpacklo_epi8(top, zero), _mm_unpackhi_epi8(top, zero),
+                   _mm_unpacklo_epi8(bottom, zero), _mm_unpackhi_epi8(bottom, zero), wx, wy);
 }
 
 // Colour channels stepped in 16.16 along a span, as 32-bit lanes.
